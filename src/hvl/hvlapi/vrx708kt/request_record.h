@@ -1,0 +1,24 @@
+// request_record.h - scratch request records the library builds for its own
+// questions: a RequestRecord header followed in the same heap block by its
+// setting slots and then its string slots.
+#pragma once
+
+#include <cstdint>
+
+#include "hvlapi.h"
+
+namespace hvl {
+
+// Copy kinds that the library itself requests.
+constexpr uint32_t kCopyKindValueName = 0;  // 1 setting, 1 string, no source
+constexpr uint32_t kCopyKindChoices = 1;    // 95 settings, no strings
+
+// Makes a scratch record of the copy kind (0 to 5), filled from source when
+// given. Slots the source does not fill are cleared; a count whose array is
+// null counts as 0. Null for an unknown kind or an exhausted heap.
+[[nodiscard]] RequestRecord* CopyRequestRecord(uint32_t copyKind, const RequestRecord* source);
+
+// Releases a record made by CopyRequestRecord; null is ignored.
+void FreeRequestRecord(RequestRecord* record);
+
+}  // namespace hvl
