@@ -1,0 +1,269 @@
+// tree_walk.cpp - the recursive walk over sequences and selectors.
+//
+// The walk is depth-bounded: an image whose nesting is deeper than
+// kMaxWalkDepth, or that loops back on itself, fails with RESULT_ERROR
+// instead of exhausting the stack.
+#include "engine.h"
+#include "request_record.h"
+
+namespace hvl {
+namespace {
+
+struct Walk {
+    const DatabaseImage& image;
+    uint32_t itemId;
+    const RequestRecord* request;
+    LeafRef* leafRef;
+};
+
+[[nodiscard]] int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth);
+
+// Reads node `index` into *node when it lies inside the node table.
+[[nodiscard]] bool FetchNode(const DatabaseImage& image, uint32_t index, NodeEntry* node) {
+    if (image.nodes == nullptr || index >= image.nodeCount) return false;
+    *node = image.nodes[index];
+    return true;
+}
+
+// Walks count consecutive nodes from first; the first result other than
+// RESULT_NO_VALUE ends the run.
+[[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
+    for (uint32_t i = 0; i < count; ++i) {
+        NodeEntry child{};
+        // first + i may exceed 32 bits only past the table's end, which the
+        // 64-bit sum catches as out of range.
+        const uint64_t index = static_cast<uint64_t>(first) + i;
+        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &child)) {
+            return RESULT_ERROR;
+        }
+        const int32_t result = WalkAt(walk, child, depth + 1);
+        if (result != RESULT_NO_VALUE) return result;
+    }
+    return RESULT_NO_VALUE;
+}
+
+// Reads settings[index], or reports why it cannot be read.
+[[nodiscard]] bool SettingAt(const RequestRecord* request, uint32_t index, int32_t* value) {
+    if (request == nullptr || request->settings == nullptr || index >= request->settingCount) return false;
+    *value = request->settings[index];
+    return true;
+}
+
+[[nodiscard]] int32_t WalkGuardedRun(const Walk& walk, NodeEntry node, uint32_t depth) {
+    const uint32_t first = OperandOf(node.head);
+    const uint32_t count = CountOf(node.tail);
+    const uint16_t settingIndex = KeyOf(node.tail);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t index = static_cast<uint64_t>(first) + i;
+        NodeEntry child{};
+        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &child)) {
+            return RESULT_ERROR;
+        }
+        int32_t result;
+        if (NodeKindOf(child.head) == KIND_GUARD) {
+            int32_t setting = 0;
+            if (!SettingAt(walk.request, settingIndex, &setting)) return RESULT_BAD_SETTINGS;
+            if (setting != static_cast<int32_t>(KeyOf(child.tail))) continue;
+            result = WalkRun(walk, OperandOf(child.head), CountOf(child.tail), depth + 1);
+        } else {
+            result = WalkAt(walk, child, depth + 1);
+        }
+        if (result != RESULT_NO_VALUE) return result;
+    }
+    return RESULT_NO_VALUE;
+}
+
+// Scans the value cases from `first` for the selector value and walks the
+// target of the first that matches.
+[[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
+                                     uint32_t depth) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t index = static_cast<uint64_t>(first) + i;
+        NodeEntry current{};
+        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &current)) {
+            return RESULT_ERROR;
+        }
+        bool matches = false;
+        switch (NodeKindOf(current.head)) {
+            case KIND_VALUE_CASE:
+                matches = current.tail == static_cast<uint32_t>(value);
+                break;
+            case KIND_DEFAULT_CASE:
+                matches = true;
+                break;
+            case KIND_RANGE_CASE: {
+                const uint32_t j = current.tail;
+                if (walk.image.int32Pool == nullptr || !SliceFits(j, 2, walk.image.int32Count)) return RESULT_ERROR;
+                matches = walk.image.int32Pool[j] <= value && value <= walk.image.int32Pool[j + 1];
+                break;
+            }
+            default:
+                return RESULT_ERROR;
+        }
+        if (matches) {
+            NodeEntry target{};
+            if (!FetchNode(walk.image, OperandOf(current.head), &target)) return RESULT_ERROR;
+            return WalkAt(walk, target, depth + 1);
+        }
+    }
+    return RESULT_NO_VALUE;
+}
+
+[[nodiscard]] int32_t WalkValueSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
+    const uint8_t kind = NodeKindOf(node.head);
+    uint32_t first = OperandOf(node.head);
+    int32_t value = 0;
+    if (kind == KIND_MASKED_SETTING_SWITCH) {
+        NodeEntry mask{};
+        if (!FetchNode(walk.image, first, &mask) || NodeKindOf(mask.head) != KIND_MASK_SPEC) return RESULT_ERROR;
+        first = OperandOf(mask.head);
+        if (walk.request == nullptr) return RESULT_ERROR;
+        if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+        value = static_cast<int32_t>(static_cast<uint32_t>(value) & mask.tail);
+    } else if (kind == KIND_COUNTRY_SWITCH) {
+        if (GetUserCountryCode(KeyOf(node.tail), &value) != 0) return RESULT_ERROR;
+    } else {
+        if (walk.request == nullptr) return RESULT_ERROR;
+        if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+    }
+    return ScanValueCases(walk, first, CountOf(node.tail), value, depth);
+}
+
+[[nodiscard]] int32_t WalkPrinterDataSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
+    const DatabaseImage& image = walk.image;
+    if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) return RESULT_ERROR;
+    uint32_t position = 0;
+    while (position < image.itemCount && image.itemIds[position] != kValueNameItem) ++position;
+    if (position == image.itemCount) return RESULT_NO_ITEM;
+    NodeEntry nameRoot{};
+    if (!FetchNode(image, image.itemRoots[position], &nameRoot)) return RESULT_ERROR;
+
+    RequestRecord* scratch = CopyRequestRecord(kCopyKindValueName, nullptr);
+    if (scratch == nullptr) return RESULT_ERROR;
+    const_cast<int32_t*>(scratch->settings)[0] = KeyOf(node.tail);
+    LeafRef name{};
+    // The nested walk counts toward the same depth, so an item 0x0008 whose
+    // own tree holds a printer-data selector cannot recurse without end.
+    const Walk nameWalk{image, kValueNameItem, scratch, &name};
+    const int32_t named = WalkAt(nameWalk, nameRoot, depth + 1);
+    FreeRequestRecord(scratch);
+    if (named != RESULT_OK) return RESULT_ERROR;
+
+    if (walk.request == nullptr || walk.request->printerHandle == nullptr) return RESULT_NO_TARGET;
+    int32_t value = 0;
+    const int32_t read = ReadPrinterDataDword(image, walk.request->printerHandle, name.head, name.tail, &value);
+    if (read == 0) return ScanValueCases(walk, OperandOf(node.head), CountOf(node.tail), value, depth);
+    if (read != 1) return RESULT_ERROR;
+
+    // The value could not be read: only a final DefaultCase answers.
+    const uint32_t count = CountOf(node.tail);
+    if (count == 0) return RESULT_NO_VALUE;
+    const uint64_t last = static_cast<uint64_t>(OperandOf(node.head)) + count - 1;
+    NodeEntry lastCase{};
+    if (last >= image.nodeCount || !FetchNode(image, static_cast<uint32_t>(last), &lastCase)) return RESULT_ERROR;
+    if (NodeKindOf(lastCase.head) != KIND_DEFAULT_CASE) return RESULT_NO_VALUE;
+    NodeEntry target{};
+    if (!FetchNode(image, OperandOf(lastCase.head), &target)) return RESULT_ERROR;
+    return WalkAt(walk, target, depth + 1);
+}
+
+// True when the NUL-terminated argument has exactly `length` bytes; reads
+// no further than one byte past that length.
+[[nodiscard]] bool ArgumentLengthIs(const char* argument, uint16_t length) {
+    for (uint32_t i = 0; i < length; ++i) {
+        if (argument[i] == '\0') return false;
+    }
+    return argument[length] == '\0';
+}
+
+[[nodiscard]] int32_t WalkStringSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
+    const DatabaseImage& image = walk.image;
+    const uint32_t first = OperandOf(node.head);
+    const uint32_t count = CountOf(node.tail);
+    const uint16_t stringIndex = KeyOf(node.tail);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t index = static_cast<uint64_t>(first) + i;
+        NodeEntry current{};
+        if (index >= image.nodeCount || !FetchNode(image, static_cast<uint32_t>(index), &current)) {
+            return RESULT_ERROR;
+        }
+        bool matches = false;
+        const uint8_t kind = NodeKindOf(current.head);
+        if (kind == KIND_DEFAULT_CASE) {
+            matches = true;
+        } else if (kind == KIND_STRING_CASE) {
+            NodeEntry text{};
+            if (!FetchNode(image, current.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) {
+                return RESULT_ERROR;
+            }
+            const RequestRecord* request = walk.request;
+            if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
+                return RESULT_NO_STRING;
+            }
+            const char* argument = request->strings[stringIndex];
+            if (argument == nullptr) argument = "";
+            const uint32_t offset = OperandOf(text.head);
+            const uint16_t length = CountOf(text.tail);
+            if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) return RESULT_ERROR;
+            matches = ArgumentLengthIs(argument, length) &&
+                      BytesEqual(image.stringPool + offset, reinterpret_cast<const uint8_t*>(argument), length) == 1;
+        } else {
+            return RESULT_ERROR;
+        }
+        if (matches) {
+            NodeEntry target{};
+            if (!FetchNode(image, OperandOf(current.head), &target)) return RESULT_ERROR;
+            return WalkAt(walk, target, depth + 1);
+        }
+    }
+    return RESULT_NO_VALUE;
+}
+
+int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
+    if (depth > kMaxWalkDepth) return RESULT_ERROR;
+    const uint8_t kind = NodeKindOf(node.head);
+    if (IsLeafKind(kind)) {
+        if (KeyOf(node.tail) != static_cast<uint16_t>(walk.itemId)) return RESULT_NO_VALUE;
+        *walk.leafRef = LeafRef{node.head, node.tail};
+        return RESULT_OK;
+    }
+    if (walk.image.nodes == nullptr) return RESULT_ERROR;
+    switch (kind) {
+        case KIND_SEQUENCE:
+        case KIND_GUARD:
+        case KIND_VALUE_CASE:
+        case KIND_DEFAULT_CASE:
+            return WalkRun(walk, OperandOf(node.head), CountOf(node.tail), depth);
+        case KIND_GUARDED_SEQUENCE:
+            return WalkGuardedRun(walk, node, depth);
+        case KIND_SETTING_SWITCH:
+        case KIND_COUNTRY_SWITCH:
+        case KIND_MASKED_SETTING_SWITCH:
+            return WalkValueSelector(walk, node, depth);
+        case KIND_PRINTER_DATA_SWITCH:
+            return WalkPrinterDataSelector(walk, node, depth);
+        case KIND_STRING_SWITCH:
+            return WalkStringSelector(walk, node, depth);
+        default:
+            return RESULT_ERROR;
+    }
+}
+
+}  // namespace
+
+int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
+                 uint32_t tail, LeafRef* leafRef) {
+    if (leafRef == nullptr) return RESULT_ERROR;
+    const Walk walk{image, itemId, request, leafRef};
+    return WalkAt(walk, NodeEntry{head, tail}, 0);
+}
+
+int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n) {
+    if (a == nullptr || b == nullptr) return 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return 0;
+    }
+    return 1;
+}
+
+}  // namespace hvl

@@ -1,0 +1,170 @@
+// The boundary rules of the entry points, over a fixture image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "access.h"
+#include "engine.h"
+#include "fake_platform.h"
+#include "fixture_image.h"
+
+namespace hvl {
+namespace {
+
+using test::CaseNode;
+using test::FixtureImage;
+using test::Node;
+
+// One int8 leaf per partition's lowest and highest id, an Internal item,
+// and an item 0x0102 whose value comes from printer data value "Mode".
+struct AccessImage {
+    FixtureImage f;
+    AccessImage() {
+        const uint32_t one = f.Bytes({1});
+        const uint16_t ids[] = {0x0001, 0x0002, 0x0FFF, 0x1001, 0x1FFF, 0x2001, 0x2FFF, 0x3001,
+                                0x3FFF, 0x4001, 0x4FFF, 0x5002, 0x6001, 0x6FFF, 0x7000};
+        for (const uint16_t id : ids) f.Index(id, f.Add(Node(KIND_LEAF_INT8, one, 1, id)));
+
+        const uint32_t name = f.Text("Mode");
+        const uint32_t nameRoot = f.Add(Node(KIND_SETTING_SWITCH, 0, 1, 0));
+        const uint32_t nameCase = f.Add(CaseNode(KIND_VALUE_CASE, 0, 7));
+        const uint32_t nameLeaf = f.Add(Node(KIND_LEAF_TEXT, name, 5, kValueNameItem));
+        f.nodes[nameRoot] = Node(KIND_SETTING_SWITCH, nameCase, 1, 0);
+        f.nodes[nameCase] = CaseNode(KIND_VALUE_CASE, nameLeaf, 7);
+        f.Index(kValueNameItem, nameRoot);
+
+        const uint32_t selector = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 0, 1, 7));
+        const uint32_t valueCase = f.Add(CaseNode(KIND_VALUE_CASE, 0, 5));
+        const uint32_t leaf = f.Add(Node(KIND_LEAF_INT8, f.Bytes({55}), 1, 0x0102));
+        f.nodes[selector] = Node(KIND_PRINTER_DATA_SWITCH, valueCase, 1, 7);
+        f.nodes[valueCase] = CaseNode(KIND_VALUE_CASE, leaf, 5);
+        f.Index(0x0102, selector);
+    }
+};
+
+int32_t Ask(const FixtureImage& f, Partition partition, uint32_t id, const RequestRecord* request,
+            uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+    return AccessDataBase(f.View(), partition, id, request, bufferSize, buffer, sizeNeeded);
+}
+
+TEST(AccessDataBase, EachPartitionAcceptsOnlyItsRange) {
+    AccessImage image;
+    struct Case {
+        Partition partition;
+        uint32_t id;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {Partition::Root, 0x0000, RESULT_NO_VALUE}, {Partition::Root, 0x0001, RESULT_MORE_DATA},
+        {Partition::Root, 0x0FFF, RESULT_MORE_DATA}, {Partition::Root, 0x1000, RESULT_NO_VALUE},
+        {Partition::Root, 0x0003, RESULT_NO_ITEM},   {Partition::Root, 0x10002, RESULT_MORE_DATA},
+        {Partition::Drv, 0x1000, RESULT_NO_VALUE},   {Partition::Drv, 0x1001, RESULT_MORE_DATA},
+        {Partition::Drv, 0x1FFF, RESULT_MORE_DATA},  {Partition::Drv, 0x2000, RESULT_NO_VALUE},
+        {Partition::LM, 0x2000, RESULT_NO_VALUE},    {Partition::LM, 0x2001, RESULT_MORE_DATA},
+        {Partition::LM, 0x2FFF, RESULT_MORE_DATA},   {Partition::LM, 0x3000, RESULT_NO_VALUE},
+        {Partition::Mnt, 0x3001, RESULT_MORE_DATA},  {Partition::Mnt, 0x3FFF, RESULT_MORE_DATA},
+        {Partition::Mnt, 0x4000, RESULT_NO_VALUE},   {Partition::PA, 0x4001, RESULT_MORE_DATA},
+        {Partition::PA, 0x4FFF, RESULT_MORE_DATA},   {Partition::PA, 0x5000, RESULT_NO_VALUE},
+        {Partition::SM, 0x6000, RESULT_NO_VALUE},    {Partition::SM, 0x6001, RESULT_MORE_DATA},
+        {Partition::SM, 0x6FFF, RESULT_MORE_DATA},   {Partition::SM, 0x7000, RESULT_NO_VALUE},
+        {Partition::SM, 0xFFFF6001, RESULT_MORE_DATA},
+    };
+    const RequestRecord request{};
+    for (const Case& c : cases) {
+        uint32_t needed = 0xAAAA;
+        EXPECT_EQ(Ask(image.f, c.partition, c.id, &request, 0, nullptr, &needed), c.result)
+            << std::hex << c.id;
+        EXPECT_EQ(needed, c.result == RESULT_MORE_DATA ? 4u : 0xAAAAu) << std::hex << c.id;
+    }
+    // The Internal ids belong to no entry point.
+    for (const Partition p : {Partition::Root, Partition::Drv, Partition::LM, Partition::Mnt, Partition::PA,
+                              Partition::SM}) {
+        for (const uint32_t id : {0x5000u, 0x5002u, 0x5FFFu}) {
+            uint32_t needed = 0;
+            EXPECT_EQ(Ask(image.f, p, id, &request, 0, nullptr, &needed), RESULT_NO_VALUE);
+        }
+    }
+}
+
+TEST(AccessDataBase, NullRequestAndNullSizeWord) {
+    AccessImage image;
+    uint8_t buffer[8] = {0xCC};
+    uint32_t needed = 0xAAAA;
+    EXPECT_EQ(Ask(image.f, Partition::Root, 0x0001, nullptr, 8, buffer, &needed), RESULT_NO_TARGET);
+    EXPECT_EQ(Ask(image.f, Partition::Root, 0x7777, nullptr, 8, buffer, &needed), RESULT_NO_TARGET);
+    EXPECT_EQ(needed, 0xAAAAu);
+    EXPECT_EQ(buffer[0], 0xCC);
+    const RequestRecord request{};
+    EXPECT_EQ(Ask(image.f, Partition::Root, 0x0001, &request, 8, buffer, nullptr), RESULT_ERROR);
+    EXPECT_EQ(buffer[0], 0xCC);
+}
+
+TEST(AccessDataBase, TwoCallProtocol) {
+    AccessImage image;
+    const RequestRecord request{};
+    uint32_t needed = 0;
+    ASSERT_EQ(Ask(image.f, Partition::LM, 0x2001, &request, 0, nullptr, &needed), RESULT_MORE_DATA);
+    std::vector<uint8_t> buffer(needed);
+    ASSERT_EQ(Ask(image.f, Partition::LM, 0x2001, &request, needed, buffer.data(), &needed), RESULT_OK);
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(needed, 4u);
+}
+
+TEST(AccessDataBase, OpensAndClosesThePrinterByNameOnlyWhenNoHandleIsGiven) {
+    AccessImage image;
+    fake::SetPrinterDword(u"Office", u"Mode", 5);
+    const std::u16string name = u"Office";
+    const std::u16string unknown = u"Nowhere";
+
+    struct Case {
+        const char* what;
+        void* handle;
+        const HVL_WCHAR* name;
+        int32_t result;
+        std::size_t opens;
+        std::size_t closes;
+    };
+    void* callerHandle = fake::CallerHandle(u"Office");
+    const Case cases[] = {
+        {"name only: opened and closed", nullptr, name.c_str(), RESULT_OK, 1, 1},
+        {"caller's handle: used as is", callerHandle, unknown.c_str(), RESULT_OK, 0, 0},
+        {"no handle, no name", nullptr, nullptr, RESULT_NO_TARGET, 0, 0},
+        {"name that cannot be opened", nullptr, unknown.c_str(), RESULT_NO_TARGET, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t opens = fake::OpenCount();
+        const std::size_t closes = fake::CloseCount();
+        const RequestRecord request{c.handle, 9, 0, nullptr, 0, nullptr, c.name};
+        const RequestRecord before = request;
+        uint8_t buffer[4] = {};
+        uint32_t needed = 0;
+        EXPECT_EQ(Ask(image.f, Partition::Root, 0x0102, &request, 4, buffer, &needed), c.result);
+        if (c.result == RESULT_OK) {
+            EXPECT_EQ(buffer[0], 55);
+        }
+        EXPECT_EQ(fake::OpenCount() - opens, c.opens);
+        EXPECT_EQ(fake::CloseCount() - closes, c.closes);
+        EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0);
+    }
+}
+
+TEST(AccessDataBase, LeavesTheCallersRecordAndArraysUnchanged) {
+    AccessImage image;
+    const std::vector<int32_t> settings = {7, 1, 2};
+    const std::vector<int32_t> settingsBefore = settings;
+    const char* strings[] = {"a"};
+    const RequestRecord request{nullptr, 1, 1, strings, 3, settings.data(), nullptr};
+    const RequestRecord before = request;
+    uint8_t buffer[64] = {};
+    uint32_t needed = 0;
+    EXPECT_EQ(Ask(image.f, Partition::Root, kValueNameItem, &request, sizeof buffer, buffer, &needed), RESULT_OK);
+    EXPECT_EQ(needed, 10u);
+    EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0);
+    EXPECT_EQ(settings, settingsBefore);
+    EXPECT_EQ(strings[0][0], 'a');
+}
+
+}  // namespace
+}  // namespace hvl

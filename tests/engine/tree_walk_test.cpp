@@ -1,0 +1,505 @@
+// The tree walk: every node kind's matching rules and failures, over small
+// fixture images.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "fake_platform.h"
+#include "fixture_image.h"
+
+namespace hvl {
+namespace {
+
+using test::CaseNode;
+using test::FixtureImage;
+using test::Node;
+
+constexpr uint16_t kItem = 0x0101;
+
+struct Outcome {
+    int32_t result;
+    LeafRef leaf;
+};
+
+// Walks node `start` of the image for kItem under the given request.
+Outcome Walk(const FixtureImage& fixture, uint32_t start, const RequestRecord* request, uint32_t itemId = kItem) {
+    const DatabaseImage image = fixture.View();
+    LeafRef leaf{0xEEEEEEEE, 0xEEEEEEEE};
+    const NodeEntry node = fixture.nodes.at(start);
+    const int32_t result = WalkNode(image, itemId, request, node.head, node.tail, &leaf);
+    return {result, leaf};
+}
+
+// The int8 value of the leaf a walk answered with.
+int32_t ValueOf(const FixtureImage& fixture, const Outcome& outcome) {
+    EXPECT_EQ(outcome.result, RESULT_OK);
+    if (outcome.result != RESULT_OK) return -9999;
+    return static_cast<int8_t>(fixture.bytePool.at(OperandOf(outcome.leaf.head)));
+}
+
+struct Settings {
+    std::vector<int32_t> values;
+    RequestRecord record{};
+    explicit Settings(std::vector<int32_t> v) : values(std::move(v)) {
+        record.settingCount = static_cast<uint32_t>(values.size());
+        record.settings = values.empty() ? nullptr : values.data();
+    }
+};
+
+// A leaf of kItem holding one int8 value; returns the node index.
+uint32_t ValueLeaf(FixtureImage& f, int8_t value, uint16_t key = kItem) {
+    const uint32_t offset = f.Bytes({static_cast<uint8_t>(value)});
+    return f.Add(Node(KIND_LEAF_INT8, offset, 1, key));
+}
+
+TEST(WalkNode, RunsTakeTheFirstAnsweringChild) {
+    FixtureImage f;
+    const uint32_t seq = f.Add(Node(KIND_SEQUENCE, 1, 2, 0));
+    ValueLeaf(f, 1, 0x0999);  // another item's leaf: NO_VALUE, the run goes on
+    ValueLeaf(f, 2);
+    const uint32_t empty = f.Add(Node(KIND_SEQUENCE, 0, 0, 0));
+    EXPECT_EQ(ValueOf(f, Walk(f, seq, nullptr)), 2);
+    EXPECT_EQ(Walk(f, empty, nullptr).result, RESULT_NO_VALUE);
+    // A LeafBytes with key 0 never answers: no item id is 0.
+    const uint32_t keyless = f.Add(Node(KIND_LEAF_BYTES, 0, 1, 0));
+    EXPECT_EQ(Walk(f, keyless, nullptr).result, RESULT_NO_VALUE);
+}
+
+TEST(WalkNode, SettingSwitchTakesTheFirstMatchOnly) {
+    FixtureImage f;
+    // 0: switch on s28 with cases 1..5
+    f.Add(Node(KIND_SETTING_SWITCH, 1, 5, 28));
+    f.Add(CaseNode(KIND_VALUE_CASE, 6, 7));           // 1: s28 = 7 -> subtree without our leaf
+    f.Add(CaseNode(KIND_VALUE_CASE, 7, 0xD0026801));  // 2: high-bit value
+    f.Add(CaseNode(KIND_VALUE_CASE, 8, 0x00010000));  // 3: 65536
+    f.Add(CaseNode(KIND_VALUE_CASE, 9, 0xFFFFFFFF));  // 4: -1
+    f.Add(CaseNode(KIND_DEFAULT_CASE, 10, 0));        // 5
+    ValueLeaf(f, 70, 0x0999);                          // 6
+    ValueLeaf(f, 2);                                   // 7
+    ValueLeaf(f, 3);                                   // 8
+    ValueLeaf(f, 4);                                   // 9
+    ValueLeaf(f, 5);                                   // 10
+
+    struct Case {
+        int32_t setting;
+        int32_t result;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {7, RESULT_NO_VALUE, 0},  // matched case's subtree lacks the leaf; the default is not tried
+        {-805148671, RESULT_OK, 2},
+        {65536, RESULT_OK, 3},
+        {0, RESULT_OK, 5},
+        {1, RESULT_OK, 5},
+        {-1, RESULT_OK, 4},
+        {0x7FFFFFFF, RESULT_OK, 5},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> values(29, 0);
+        values[28] = c.setting;
+        Settings s(values);
+        const Outcome out = Walk(f, 0, &s.record);
+        EXPECT_EQ(out.result, c.result) << c.setting;
+        if (c.result == RESULT_OK) {
+            EXPECT_EQ(ValueOf(f, out), c.value) << c.setting;
+        }
+    }
+
+    Settings tooFew(std::vector<int32_t>(28, 7));
+    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    RequestRecord nullSettings{};
+    nullSettings.settingCount = 100;
+    EXPECT_EQ(Walk(f, 0, &nullSettings).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
+
+    // The setting is read before the scan: a switch without cases still needs it.
+    const uint32_t caseless = f.Add(Node(KIND_SETTING_SWITCH, 0, 0, 40));
+    EXPECT_EQ(Walk(f, caseless, &tooFew.record).result, RESULT_BAD_SETTINGS);
+}
+
+TEST(WalkNode, GuardedSequenceWalksMatchingGuardsInOrder) {
+    FixtureImage f;
+    f.Add(Node(KIND_GUARDED_SEQUENCE, 1, 5, 28));  // 0
+    f.Add(Node(KIND_GUARD, 6, 0, 11));              // 1: matching but empty
+    f.Add(Node(KIND_GUARD, 6, 1, 11));              // 2: s28 = 11 -> leaf 9
+    f.Add(Node(KIND_GUARD, 7, 1, 12));              // 3: s28 = 12 -> another item's leaf
+    f.Add(Node(KIND_GUARD, 8, 1, 12));              // 4: s28 = 12, same value again -> 8
+    f.Add(Node(KIND_SEQUENCE, 9, 0, 0));            // 5: plain child, walked untested
+    ValueLeaf(f, 9);                                 // 6
+    ValueLeaf(f, 1, 0x0999);                         // 7
+    ValueLeaf(f, 8);                                 // 8
+
+    for (const auto& [setting, expected] : std::vector<std::pair<int32_t, int32_t>>{{11, 9}, {12, 8}}) {
+        std::vector<int32_t> values(29, 0);
+        values[28] = setting;
+        Settings s(values);
+        EXPECT_EQ(ValueOf(f, Walk(f, 0, &s.record)), expected);
+    }
+    for (const int32_t setting : {-1, 13, 65536 + 11}) {
+        std::vector<int32_t> values(29, 0);
+        values[28] = setting;
+        Settings s(values);
+        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_NO_VALUE) << setting;
+    }
+    Settings tooFew(std::vector<int32_t>(28, 11));
+    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_BAD_SETTINGS);
+
+    // A Guard reached directly is a plain run, tested against nothing.
+    EXPECT_EQ(ValueOf(f, Walk(f, 2, nullptr)), 9);
+}
+
+TEST(WalkNode, MaskedSettingSwitchMasksTheSetting) {
+    FixtureImage f;
+    f.Add(Node(KIND_MASKED_SETTING_SWITCH, 1, 2, 2));  // 0
+    f.Add(CaseNode(KIND_MASK_SPEC, 2, 0xFF));           // 1
+    f.Add(CaseNode(KIND_VALUE_CASE, 4, 17));            // 2
+    f.Add(CaseNode(KIND_DEFAULT_CASE, 5, 0));           // 3
+    ValueLeaf(f, 1);                                     // 4
+    ValueLeaf(f, 0);                                     // 5
+    for (const auto& [setting, expected] :
+         std::vector<std::pair<int32_t, int32_t>>{{0x1211, 1}, {0x1210, 0}, {0x0311, 1}, {0xD0FF, 0}}) {
+        Settings s({0, 0, setting});
+        EXPECT_EQ(ValueOf(f, Walk(f, 0, &s.record)), expected) << setting;
+    }
+    Settings tooFew({0, 0});
+    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
+
+    // Its operand must be a MaskSpec.
+    const uint32_t broken = f.Add(Node(KIND_MASKED_SETTING_SWITCH, 2, 2, 2));
+    Settings s({0, 0, 17});
+    EXPECT_EQ(Walk(f, broken, &s.record).result, RESULT_ERROR);
+}
+
+TEST(WalkNode, RangeCaseIncludesBothBounds) {
+    FixtureImage f;
+    f.int32Pool = {100, -5, 5};
+    f.Add(Node(KIND_SETTING_SWITCH, 1, 1, 0));  // 0
+    f.Add(CaseNode(KIND_RANGE_CASE, 3, 1));      // 1: covers pool[1]..pool[2]
+    f.Add(CaseNode(KIND_RANGE_CASE, 3, 2));      // 2: j is the pool's last index
+    ValueLeaf(f, 1);                              // 3
+    for (const int32_t v : {-5, 0, 5}) {
+        Settings s({v});
+        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_OK) << v;
+    }
+    for (const int32_t v : {-6, 6}) {
+        Settings s({v});
+        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_NO_VALUE) << v;
+    }
+    const uint32_t lastIndex = f.Add(Node(KIND_SETTING_SWITCH, 2, 1, 0));
+    Settings s({0});
+    EXPECT_EQ(Walk(f, lastIndex, &s.record).result, RESULT_ERROR);
+}
+
+struct StringImage {
+    FixtureImage f;
+    uint32_t exact = 0;          // StringSwitch on str1: "SSR" -> 1, "" -> 2
+    uint32_t defaultFirst = 0;   // StringSwitch on str3 whose first case is a DefaultCase
+    StringImage() {
+        f.String("SSR");
+        exact = f.Add(Node(KIND_STRING_SWITCH, 1, 2, 1));  // 0
+        f.Add(CaseNode(KIND_STRING_CASE, 5, 3));            // 1: "SSR"
+        f.Add(CaseNode(KIND_STRING_CASE, 6, 4));            // 2: ""
+        f.Add(Node(KIND_LEAF_BYTES, 0, 3, 0));              // 3
+        f.Add(Node(KIND_LEAF_BYTES, 0, 0, 0));              // 4
+        ValueLeaf(f, 1);                                     // 5
+        ValueLeaf(f, 2);                                     // 6
+        defaultFirst = f.Add(Node(KIND_STRING_SWITCH, 8, 2, 3));  // 7
+        f.Add(CaseNode(KIND_DEFAULT_CASE, 6, 0));                 // 8
+        f.Add(CaseNode(KIND_STRING_CASE, 5, 3));                  // 9
+    }
+};
+
+TEST(WalkNode, StringSwitchComparesExactBytes) {
+    StringImage image;
+    struct Case {
+        const char* argument;
+        int32_t result;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"SSR", RESULT_OK, 1},   {"SSRX", RESULT_NO_VALUE, 0}, {"ssr", RESULT_NO_VALUE, 0},
+        {"SS", RESULT_NO_VALUE, 0}, {"", RESULT_OK, 2},        {nullptr, RESULT_OK, 2},
+    };
+    for (const Case& c : cases) {
+        const char* strings[] = {"unused", c.argument};
+        RequestRecord request{};
+        request.stringCount = 2;
+        request.strings = strings;
+        const Outcome out = Walk(image.f, image.exact, &request);
+        EXPECT_EQ(out.result, c.result) << (c.argument ? c.argument : "(null)");
+        if (c.result == RESULT_OK) {
+            EXPECT_EQ(ValueOf(image.f, out), c.value);
+        }
+    }
+    const char* one[] = {"SSR"};
+    RequestRecord request{};
+    request.stringCount = 1;  // string index 1 equals the count
+    request.strings = one;
+    EXPECT_EQ(Walk(image.f, image.exact, &request).result, RESULT_NO_STRING);
+    EXPECT_EQ(Walk(image.f, image.exact, nullptr).result, RESULT_NO_STRING);
+    // A DefaultCase placed first answers without the argument.
+    EXPECT_EQ(ValueOf(image.f, Walk(image.f, image.defaultFirst, nullptr)), 2);
+}
+
+TEST(WalkNode, StringSwitchRejectsBrokenStringNodes) {
+    StringImage image;
+    const char* strings[] = {"x", "SSR"};
+    RequestRecord request{};
+    request.stringCount = 2;
+    request.strings = strings;
+
+    FixtureImage notBytes = image.f;
+    notBytes.nodes[3] = Node(KIND_LEAF_TEXT, 0, 3, 0);
+    EXPECT_EQ(Walk(notBytes, image.exact, &request).result, RESULT_ERROR);
+
+    FixtureImage pastPool = image.f;
+    pastPool.nodes[3] = Node(KIND_LEAF_BYTES, 1, 3, 0);
+    EXPECT_EQ(Walk(pastPool, image.exact, &request).result, RESULT_ERROR);
+
+    FixtureImage noPool = image.f;
+    noPool.stringPool.clear();
+    EXPECT_EQ(Walk(noPool, image.exact, &request).result, RESULT_ERROR);
+
+    FixtureImage valueCase = image.f;
+    valueCase.nodes[1] = CaseNode(KIND_VALUE_CASE, 5, 0);
+    EXPECT_EQ(Walk(valueCase, image.exact, &request).result, RESULT_ERROR);
+}
+
+TEST(WalkNode, CountrySwitchReadsTheLocaleCountryCode) {
+    FixtureImage f;
+    f.Add(Node(KIND_COUNTRY_SWITCH, 2, 2, kCountrySourceKey));  // 0
+    f.Add(Node(KIND_COUNTRY_SWITCH, 2, 2, 0x500E));             // 1: wrong source key
+    f.Add(CaseNode(KIND_VALUE_CASE, 4, 81));                     // 2
+    f.Add(CaseNode(KIND_DEFAULT_CASE, 5, 0));                    // 3
+    ValueLeaf(f, 81);                                             // 4
+    ValueLeaf(f, 1);                                              // 5
+
+    fake::SetCountryCode("81");
+    EXPECT_EQ(ValueOf(f, Walk(f, 0, nullptr)), 81);
+    fake::SetCountryCode("49");
+    EXPECT_EQ(ValueOf(f, Walk(f, 0, nullptr)), 1);
+    EXPECT_EQ(Walk(f, 1, nullptr).result, RESULT_ERROR);
+    fake::SetCountryCode(nullptr);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
+    fake::SetCountryCode("81");
+    fake::FailAllocationNumber(1);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
+    EXPECT_EQ(fake::BlocksHeld(), 0u);
+}
+
+// Item 0x0008 names value "Mode" for key 7; a PrinterDataSwitch keyed 7
+// answers 1 for value 3, and its optional final DefaultCase answers 0.
+struct PrinterDataImage {
+    FixtureImage f;
+    uint32_t withDefault = 0;
+    uint32_t withoutDefault = 0;
+    uint32_t unnamedKey = 0;
+    PrinterDataImage() {
+        const uint32_t name = f.Text("Mode");
+        f.Add(Node(KIND_SETTING_SWITCH, 1, 1, 0));             // 0: item 0x0008 on s0
+        f.Add(CaseNode(KIND_VALUE_CASE, 2, 7));                 // 1
+        f.Add(Node(KIND_LEAF_TEXT, name, 5, kValueNameItem));   // 2
+        withDefault = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 4, 2, 7));  // 3
+        f.Add(CaseNode(KIND_VALUE_CASE, 7, 3));                 // 4
+        f.Add(CaseNode(KIND_DEFAULT_CASE, 8, 0));               // 5
+        withoutDefault = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 4, 1, 7));  // 6
+        ValueLeaf(f, 1);                                         // 7
+        ValueLeaf(f, 0);                                         // 8
+        unnamedKey = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 4, 2, 8));  // 9
+        f.Index(kValueNameItem, 0);
+    }
+};
+
+TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
+    PrinterDataImage image;
+    const std::u16string printer = u"Office";
+    RequestRecord request{};
+    request.printerHandle = fake::CallerHandle(printer);
+
+    constexpr int32_t kNone = -100;  // the walk answers RESULT_NO_VALUE
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> stored;  // empty: value missing
+        int32_t withDefault;
+        int32_t withoutDefault;
+    };
+    const Case cases[] = {
+        {"dword 3 matches", {3, 0, 0, 0}, 1, 1},
+        {"dword 4 matches no case", {4, 0, 0, 0}, 0, kNone},
+        {"2-byte value, rest cleared", {3, 0}, 1, 1},
+        {"8-byte value cannot be read", {3, 0, 0, 0, 0, 0, 0, 0}, 0, kNone},
+        {"missing value", {}, 0, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::ResetFakePlatform();
+        request.printerHandle = fake::CallerHandle(printer);
+        if (!c.stored.empty()) fake::SetPrinterValue(printer, u"Mode", platform::kTypeBinary, c.stored);
+        const Outcome with = Walk(image.f, image.withDefault, &request);
+        EXPECT_EQ(ValueOf(image.f, with), c.withDefault);
+        const Outcome without = Walk(image.f, image.withoutDefault, &request);
+        if (c.withoutDefault == kNone) {
+            EXPECT_EQ(without.result, RESULT_NO_VALUE);
+        } else {
+            EXPECT_EQ(ValueOf(image.f, without), c.withoutDefault);
+        }
+    }
+}
+
+TEST(WalkNode, PrinterDataSwitchFailures) {
+    PrinterDataImage image;
+    fake::SetPrinterDword(u"Office", u"Mode", 3);
+    RequestRecord request{};
+    request.printerHandle = fake::CallerHandle(u"Office");
+
+    // No handle: NO_TARGET even though a final DefaultCase exists.
+    RequestRecord noHandle{};
+    EXPECT_EQ(Walk(image.f, image.withDefault, &noHandle).result, RESULT_NO_TARGET);
+    EXPECT_EQ(Walk(image.f, image.withDefault, nullptr).result, RESULT_NO_TARGET);
+    // Item 0x0008 gives no name for this key.
+    EXPECT_EQ(Walk(image.f, image.unnamedKey, &request).result, RESULT_ERROR);
+
+    FixtureImage noNameItem = image.f;
+    noNameItem.itemIds[0] = 0x0009;
+    EXPECT_EQ(Walk(noNameItem, image.withDefault, &request).result, RESULT_NO_ITEM);
+
+    FixtureImage noIndex = image.f;
+    noIndex.itemIds.clear();
+    noIndex.itemRoots.clear();
+    EXPECT_EQ(Walk(noIndex, image.withDefault, &request).result, RESULT_ERROR);
+
+    FixtureImage rootOutside = image.f;
+    rootOutside.itemRoots[0] = static_cast<uint32_t>(rootOutside.nodes.size());
+    EXPECT_EQ(Walk(rootOutside, image.withDefault, &request).result, RESULT_ERROR);
+
+    FixtureImage nameNotText = image.f;
+    nameNotText.nodes[2] = Node(KIND_LEAF_BYTES, 0, 5, kValueNameItem);
+    EXPECT_EQ(Walk(nameNotText, image.withDefault, &request).result, RESULT_ERROR);
+
+    FixtureImage namePastPool = image.f;
+    namePastPool.nodes[2] = Node(KIND_LEAF_TEXT, 1, 50, kValueNameItem);
+    EXPECT_EQ(Walk(namePastPool, image.withDefault, &request).result, RESULT_ERROR);
+}
+
+TEST(WalkNode, PrinterDataSwitchFailsCleanlyAtEveryAllocation) {
+    PrinterDataImage image;
+    fake::SetPrinterDword(u"Office", u"Mode", 3);
+    RequestRecord request{};
+    request.printerHandle = fake::CallerHandle(u"Office");
+    for (uint64_t n = 1;; ++n) {
+        fake::FailAllocationNumber(n);
+        const uint64_t before = fake::AllocationCount();
+        const Outcome out = Walk(image.f, image.withDefault, &request);
+        const uint64_t made = fake::AllocationCount() - before;
+        EXPECT_EQ(fake::BlocksHeld(), 0u);
+        if (made < n) {  // the call needed fewer than n blocks: it succeeded
+            EXPECT_EQ(ValueOf(image.f, out), 1);
+            EXPECT_EQ(n, 3u);  // scratch record and value name
+            break;
+        }
+        EXPECT_EQ(out.result, RESULT_ERROR) << n;
+    }
+}
+
+TEST(WalkNode, CorruptImagesFailWithError) {
+    struct Case {
+        const char* name;
+        std::vector<NodeEntry> nodes;
+    };
+    const std::vector<Case> cases = {
+        {"child past the table", {Node(KIND_SEQUENCE, 1, 1, 0)}},
+        {"case past the table", {Node(KIND_SETTING_SWITCH, 5, 1, 0)}},
+        {"target past the table", {Node(KIND_SETTING_SWITCH, 1, 1, 0), CaseNode(KIND_DEFAULT_CASE, 2, 0)}},
+        {"MaskSpec past the table", {Node(KIND_MASKED_SETTING_SWITCH, 9, 1, 0)}},
+        {"string node past the table", {Node(KIND_STRING_SWITCH, 1, 1, 0), CaseNode(KIND_STRING_CASE, 0, 7)}},
+        {"leaf as a case", {Node(KIND_SETTING_SWITCH, 1, 1, 0), Node(KIND_LEAF_INT8, 0, 1, kItem)}},
+        {"StringCase under a value selector", {Node(KIND_SETTING_SWITCH, 1, 1, 0), CaseNode(KIND_STRING_CASE, 0, 0)}},
+        {"kind 0", {Node(0, 0, 0, 0)}},
+        {"StringCase walked", {CaseNode(KIND_STRING_CASE, 0, 0)}},
+        {"MaskSpec walked", {CaseNode(KIND_MASK_SPEC, 0, 0)}},
+        {"RangeCase walked", {CaseNode(KIND_RANGE_CASE, 0, 0)}},
+        {"kind 22", {Node(22, 0, 0, 0)}},
+        {"kind 255", {Node(255, 0, 0, 0)}},
+        {"cycle", {Node(KIND_SEQUENCE, 0, 1, 0)}},
+        {"operand at 24-bit maximum", {Node(KIND_SEQUENCE, 0xFFFFFF, 0xFFFF, 0)}},
+    };
+    for (const Case& c : cases) {
+        FixtureImage f;
+        f.nodes = c.nodes;
+        Settings s({0});
+        const Outcome out = Walk(f, 0, &s.record);
+        EXPECT_EQ(out.result, RESULT_ERROR) << c.name;
+        EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.name;  // untouched
+    }
+
+    // Without a node table nothing structural can be walked, but a leaf still answers.
+    FixtureImage none;
+    const NodeEntry seq = Node(KIND_SEQUENCE, 0, 0, 0);
+    LeafRef leaf{};
+    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, seq.head, seq.tail, &leaf), RESULT_ERROR);
+    const NodeEntry own = Node(KIND_LEAF_INT8, 0, 1, kItem);
+    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, own.head, own.tail, &leaf), RESULT_OK);
+    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, own.head, own.tail, nullptr), RESULT_ERROR);
+}
+
+TEST(WalkNode, RunPastTheTableFailsOnlyWhenItGetsThere) {
+    FixtureImage f;
+    f.Add(Node(KIND_SEQUENCE, 1, 3, 0));  // children 1, 2, 3; node 3 does not exist
+    ValueLeaf(f, 1, 0x0999);
+    ValueLeaf(f, 2);
+    EXPECT_EQ(ValueOf(f, Walk(f, 0, nullptr)), 2);
+    f.nodes[2] = Node(KIND_LEAF_INT8, 0, 1, 0x0998);
+    EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
+}
+
+TEST(WalkNode, DepthIsBounded) {
+    // A chain of nested sequences: within the bound it answers, beyond it fails.
+    auto chain = [](uint32_t sequences) {
+        FixtureImage f;
+        for (uint32_t i = 0; i < sequences; ++i) f.Add(Node(KIND_SEQUENCE, i + 1, 1, 0));
+        ValueLeaf(f, 5);
+        return f;
+    };
+    EXPECT_EQ(Walk(chain(kMaxWalkDepth), 0, nullptr).result, RESULT_OK);
+    EXPECT_EQ(Walk(chain(kMaxWalkDepth + 1), 0, nullptr).result, RESULT_ERROR);
+}
+
+TEST(LookupItem, FindsTheItemByIndex) {
+    FixtureImage f;
+    ValueLeaf(f, 1);
+    ValueLeaf(f, 2);
+    f.Index(0x0200, 0);  // a root without kItem's leaf
+    f.Index(kItem, 0);   // first entry of kItem wins
+    f.Index(kItem, 1);
+    f.Index(0x0300, 7);  // root outside the node table
+    LeafRef leaf{};
+    EXPECT_EQ(LookupItem(f.View(), kItem, nullptr, &leaf), RESULT_OK);
+    EXPECT_EQ(OperandOf(leaf.head), 0u);
+    EXPECT_EQ(LookupItem(f.View(), 0xABCD0000u | kItem, nullptr, &leaf), RESULT_OK);  // high bits ignored
+    EXPECT_EQ(LookupItem(f.View(), 0x0200, nullptr, &leaf), RESULT_NO_VALUE);
+    EXPECT_EQ(LookupItem(f.View(), 0x0201, nullptr, &leaf), RESULT_NO_ITEM);
+    EXPECT_EQ(LookupItem(f.View(), 0x0300, nullptr, &leaf), RESULT_ERROR);
+
+    FixtureImage noNodes = f;
+    noNodes.nodes.clear();
+    EXPECT_EQ(LookupItem(noNodes.View(), kItem, nullptr, &leaf), RESULT_ERROR);
+    FixtureImage empty;
+    EXPECT_EQ(LookupItem(empty.View(), kItem, nullptr, &leaf), RESULT_ERROR);
+}
+
+TEST(BytesEqual, ComparesExactlyNBytes) {
+    const uint8_t a[] = {1, 2, 3};
+    const uint8_t b[] = {1, 2, 4};
+    EXPECT_EQ(BytesEqual(a, b, 2), 1);
+    EXPECT_EQ(BytesEqual(a, b, 3), 0);
+    EXPECT_EQ(BytesEqual(a, b, 0), 1);
+    EXPECT_EQ(BytesEqual(nullptr, b, 0), 0);
+    EXPECT_EQ(BytesEqual(a, nullptr, 1), 0);
+}
+
+}  // namespace
+}  // namespace hvl
