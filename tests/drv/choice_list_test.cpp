@@ -1,0 +1,423 @@
+// Drv routing and the choice lists: labels, dependent values, availability,
+// default marks, the size protocol and the failures of each step.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "drv_dispatch.h"
+#include "drv_fixture.h"
+
+namespace hvl::test {
+namespace {
+
+using Entries = std::vector<std::vector<int32_t>>;
+
+// A small model: every list item of the routing table with its values,
+// default pairs and dependent items, plus the four static lists.
+DrvFixture MiniModel() {
+    DrvFixture f;
+    f.StaticList(28, {{11, 15762}, {9, 15760}, {13, 15767}, {8, 15758}, {256, 15744}});
+    f.StaticList(7, {{7, 15302}, {4, 15301}});
+    f.StaticList(5, {{1, 15101}, {271, 15117}, {261, 15107}});
+    f.StaticList(4, {{1, 15002}, {2, 15001}, {3, 15003}});
+
+    f.Item(0x100C, f.Int8(0x100C, {1, 2, 3}));
+    f.Item(0x5003, f.Int8(0x5003, {1, 1}));
+    f.Item(0x500C, f.Switch(4, {{1, f.Int16(0x500C, {20001})},
+                                {2, f.Int16(0x500C, {20002})},
+                                {3, f.Int16(0x500C, {20003})}}));
+    f.Item(0x500B, f.Switch(4, {{1, f.Int8(0x500B, {1})}, {2, f.Int8(0x500B, {0})},
+                                {3, f.Int8(0x500B, {1})}}));
+
+    f.Item(0x100E, f.Int16(0x100E, {1, 271, 261}));
+    f.Item(0x5004, f.Int16(0x5004, {271, 1}));
+
+    f.Item(0x1010, f.Int16(0x1010, {11, 13, 256}));
+    f.Item(0x1011, f.Int16(0x1011, {11, 9, 13, 8, 256}));
+    f.Item(0x500E, f.Switch(28, {{11, f.Int16(0x500E, {15712})}, {9, f.Int16(0x500E, {15710})},
+                                 {13, f.Int16(0x500E, {15717})}, {8, f.Int16(0x500E, {15708})},
+                                 {256, f.Int16(0x500E, {15744})}}));
+
+    // 0x1012 and its pair share a root: one entry when s52 = 5, two
+    // otherwise, and no pair at all when s52 = 9.
+    const uint32_t pairRoot = f.Switch(
+        52, {{5, f.Seq({f.Int8(0x1012, {7}), f.Int8(0x5002, {7, 1})})},
+             {9, f.Seq({f.Int8(0x1012, {7, 4})})}},
+        f.Seq({f.Int8(0x1012, {7, 4}), f.Int8(0x5002, {7, 2})}));
+    f.Item(0x1012, pairRoot);
+    f.Item(0x5002, pairRoot);
+
+    f.Item(0x1014, f.Int8(0x1014, {3, 2, 3}));
+    f.Item(0x500D, f.Int8(0x500D, {3, 1}));
+    f.Item(0x104D, f.Int8(0x104D, {0}));
+    f.Item(0x104E, f.Int8(0x104E, {0, 1}));
+    f.Item(0x5010, f.Int8(0x5010, {1, 1}));
+
+    f.Item(0x1016, f.Int8(0x1016, {1, 2}));
+    f.Item(0x1017, f.Int8(0x1017, {1, 2, 3, 4, 5}));
+    f.Item(0x5006, f.Switch(8, {{1, f.Int8(0x5006, {1})}, {2, f.Int8(0x5006, {2})}}));
+    f.Item(0x5007, f.Switch(8, {{1, f.Int8(0x5007, {-4})}, {2, f.Int8(0x5007, {-3})}}));
+    // The strict pair exists only with s9 = 0.
+    f.Item(0x5005, f.Switch(9, {{0, f.Int8(0x5005, {2, 1})}}));
+    return f;
+}
+
+Answer Drv(const DatabaseImage& image, uint32_t id, const RequestRecord& r, uint32_t bufferSize,
+           bool nullBuffer = false) {
+    return Ask([&](uint32_t n, void* b, uint32_t* needed) {
+        return DispatchDrvItem(image, id, &r, n, b, needed);
+    }, bufferSize, nullBuffer);
+}
+
+Entries EntriesOf(const Answer& a, std::size_t n) {
+    Entries all;
+    for (std::size_t i = 0; i < n; ++i) all.push_back(a.Entry(i));
+    return all;
+}
+
+TEST(ChoiceLists, EntriesByItem) {
+    struct Case {
+        const char* what;
+        uint16_t id;
+        std::vector<std::pair<uint32_t, int32_t>> settings;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"0x100C: labels of s4, 0x500C and 0x500B per entry, pair (1, 1)", 0x100C, {},
+         {{1, 15002, 20001, 1, 1}, {2, 15001, 20002, 0, 0}, {3, 15003, 20003, 1, 0}}},
+        {"0x100D: the same from the static list of s4", 0x100D, {},
+         {{1, 15002, 20001, 1, 1}, {2, 15001, 20002, 0, 0}, {3, 15003, 20003, 1, 0}}},
+        {"0x100E: labels of s5, pair (271, 1)", 0x100E, {},
+         {{1, 15101, 0, 0, 0}, {271, 15117, 0, 0, 1}, {261, 15107, 0, 0, 0}}},
+        {"0x100F: static list of s5", 0x100F, {},
+         {{1, 15101, 0, 0, 0}, {271, 15117, 0, 0, 1}, {261, 15107, 0, 0, 0}}},
+        {"0x1010: labels and 0x500E, no marks", 0x1010, {},
+         {{11, 15762, 15712, 0, 0}, {13, 15767, 15717, 0, 0}, {256, 15744, 15744, 0, 0}}},
+        {"0x1011: availability against 0x1010", 0x1011, {},
+         {{11, 15762, 15712, 0, 0}, {9, 15760, 15710, 1, 0}, {13, 15767, 15717, 0, 0},
+          {8, 15758, 15708, 1, 0}, {256, 15744, 15744, 0, 0}}},
+        {"0x1012, s52 = 0: mark 2 on 7", 0x1012, {{52, 0}, {5, 1}},
+         {{7, 15302, 0, 0, 2}, {4, 15301, 0, 0, 0}}},
+        {"0x1012, s52 = 5: one entry, mark 1", 0x1012, {{52, 5}}, {{7, 15302, 0, 0, 1}}},
+        {"0x1012, s52 = 9: no pair, nothing marked", 0x1012, {{52, 9}},
+         {{7, 15302, 0, 0, 0}, {4, 15301, 0, 0, 0}}},
+        {"0x1013: static list of s7 with the pair of 0x1012", 0x1013, {},
+         {{7, 15302, 0, 0, 2}, {4, 15301, 0, 0, 0}}},
+        {"0x1014: both entries with the default value marked", 0x1014, {},
+         {{3, 0, 0, 0, 1}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 1}}},
+        {"0x104D: pair value absent from the list", 0x104D, {}, {{0, 0, 0, 0, 0}}},
+        {"0x104E", 0x104E, {}, {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}}},
+        {"0x1016: 0x5006 as label, 0x5007 as detail by s8, strict pair", 0x1016, {},
+         {{1, 1, -4, 0, 0}, {2, 2, -3, 0, 1}}},
+        {"0x1017: strict pair", 0x1017, {},
+         {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 1}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5, 0, 0, 0, 0}}},
+    };
+    DrvFixture f = MiniModel();
+    const DatabaseImage image = f.View();
+    for (const Case& c : cases) {
+        Settings s;
+        for (const auto& [index, value] : c.settings) s.Set(index, value);
+        const RequestRecord r = s.Request();
+        const auto size = static_cast<uint32_t>(c.entries.size() * 20);
+        const Answer query = Drv(image, c.id, r, 0, true);
+        EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.what;
+        EXPECT_EQ(query.size, size) << c.what;
+        const Answer a = Drv(image, c.id, r, size + 8);
+        ASSERT_EQ(a.result, RESULT_OK) << c.what;
+        EXPECT_EQ(a.size, kUntouched) << c.what << ": a list leaves the size word alone";
+        EXPECT_EQ(EntriesOf(a, c.entries.size()), c.entries) << c.what;
+        EXPECT_EQ(a.bytes[size], kFill) << c.what;
+    }
+}
+
+TEST(ChoiceLists, SizeProtocol) {
+    DrvFixture f = MiniModel();
+    const DatabaseImage image = f.View();
+    const Settings s;
+    const RequestRecord r = s.Request();
+    for (uint16_t id : {uint16_t{0x100C}, uint16_t{0x100D}, uint16_t{0x1017}}) {
+        const uint32_t size = id == 0x1017 ? 100 : 60;
+        const Answer none = Drv(image, id, r, 4096, true);
+        EXPECT_EQ(none.result, RESULT_MORE_DATA);
+        EXPECT_EQ(none.size, size);
+        const Answer shortBy1 = Drv(image, id, r, size - 1);
+        EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
+        EXPECT_EQ(shortBy1.size, size);
+        EXPECT_EQ(shortBy1.bytes, std::vector<uint8_t>(size - 1, kFill)) << "buffer untouched";
+        const Answer exact = Drv(image, id, r, size);
+        EXPECT_EQ(exact.result, RESULT_OK);
+        EXPECT_EQ(exact.size, kUntouched);
+    }
+    // Ids routed to lists that the index does not hold.
+    for (uint16_t id : {uint16_t{0x1051}, uint16_t{0x1054}}) {
+        const Answer a = Drv(image, id, r, 100);
+        EXPECT_EQ(a.result, RESULT_NO_ITEM);
+        EXPECT_EQ(a.size, kUntouched);
+        EXPECT_EQ(a.bytes, std::vector<uint8_t>(100, kFill));
+    }
+    // A list item without a leaf under these settings answers as its walk does.
+    DrvFixture g;
+    g.Item(0x1016, g.Switch(52, {{1, g.Int8(0x1016, {1})}}));
+    const DatabaseImage noLeaf = g.View();
+    const Answer none = Drv(noLeaf, 0x1016, r, 100);
+    EXPECT_EQ(none.result, RESULT_NO_VALUE);
+    EXPECT_EQ(none.size, kUntouched);
+}
+
+// One list item and whatever a case adds: small images that show one fault.
+struct Mini {
+    DrvFixture f;
+    Answer Run(uint16_t id, const Settings& s = Settings(), uint32_t bufferSize = 200) {
+        const DatabaseImage image = f.View();
+        return Drv(image, id, s.Request(), bufferSize);
+    }
+};
+
+TEST(ChoiceLists, LabelFailuresKeepWhatWasWritten) {
+    {  // A value missing from the static list: earlier entries labelled.
+        Mini m;
+        m.f.StaticList(5, {{1, 15101}, {271, 15117}, {261, 15107}});
+        m.f.Item(0x100E, m.f.Int16(0x100E, {1, 999, 261}));
+        const Answer a = m.Run(0x100E);
+        EXPECT_EQ(a.result, RESULT_NO_VALUE);
+        EXPECT_EQ(a.size, kUntouched);
+        EXPECT_EQ(EntriesOf(a, 3), (Entries{{1, 15101, 0, 0, 0}, {999, 0, 0, 0, 0}, {261, 0, 0, 0, 0}}));
+    }
+    {  // No static list for the label setting.
+        Mini m;
+        m.f.StaticList(4, {{1, 15002}});
+        m.f.Item(0x100E, m.f.Int16(0x100E, {1}));
+        const Answer a = m.Run(0x100E);
+        EXPECT_EQ(a.result, RESULT_NO_VALUE);
+        EXPECT_EQ(a.Entry(0), (std::vector<int32_t>{1, 0, 0, 0, 0}));
+    }
+    {  // More values than the static list holds.
+        Mini m;
+        m.f.StaticList(7, {{7, 15302}, {4, 15301}});
+        m.f.Item(0x1012, m.f.Int8(0x1012, {7, 4, 7}));
+        EXPECT_EQ(m.Run(0x1012).result, RESULT_ERROR);
+    }
+    {  // A list running past the value array, and one starting before it.
+        for (int32_t start : {1, -1}) {
+            Mini m;
+            m.f.StaticList(7, {{7, 15302}, {4, 15301}});
+            m.f.listStart[0] = start;
+            m.f.Item(0x1012, m.f.Int8(0x1012, {7}));  // 7 lies past the shifted end
+            EXPECT_EQ(m.Run(0x1012).result, RESULT_ERROR) << "start " << start;
+            // The static path reads the same positions for its values.
+            EXPECT_EQ(m.Run(0x1013).result, RESULT_ERROR) << "start " << start;
+        }
+    }
+    {  // Static path without any static list, or without one for its setting.
+        Mini m;
+        EXPECT_EQ(m.Run(0x100F).result, RESULT_NO_VALUE);
+        m.f.StaticList(4, {{1, 15002}});
+        const Answer a = m.Run(0x100F);
+        EXPECT_EQ(a.result, RESULT_NO_VALUE);
+        EXPECT_EQ(a.size, kUntouched);
+    }
+}
+
+TEST(ChoiceLists, DependentValueFailures) {
+    DrvFixture f = MiniModel();
+    const DatabaseImage image = f.View();
+    {  // Too few settings for the replaced setting: values and labels stand.
+        const Answer a = Drv(image, 0x100C, Settings(4).Request(), 60);
+        EXPECT_EQ(a.result, RESULT_BAD_SETTINGS);
+        EXPECT_EQ(a.size, kUntouched);
+        EXPECT_EQ(EntriesOf(a, 3), (Entries{{1, 15002, 0, 0, 0}, {2, 15001, 0, 0, 0}, {3, 15003, 0, 0, 0}}));
+        EXPECT_EQ(Drv(image, 0x100C, Settings(5).Request(), 60).result, RESULT_OK);
+        EXPECT_EQ(Drv(image, 0x1016, Settings(8).Request(), 40).result, RESULT_BAD_SETTINGS);
+        EXPECT_EQ(Drv(image, 0x1011, Settings(28).Request(), 100).result, RESULT_BAD_SETTINGS);
+        RequestRecord noArray = Settings(95).Request();
+        noArray.settings = nullptr;
+        EXPECT_EQ(Drv(image, 0x100C, noArray, 60).result, RESULT_BAD_SETTINGS);
+    }
+    {  // A dependent item without a value for one entry's value.
+        Mini m;
+        m.f.StaticList(4, {{1, 15002}, {2, 15001}});
+        m.f.Item(0x100C, m.f.Int8(0x100C, {1, 2}));
+        m.f.Item(0x500C, m.f.Switch(4, {{1, m.f.Int16(0x500C, {20001})}}));
+        m.f.Item(0x500B, m.f.Int8(0x500B, {0}));
+        const Answer a = m.Run(0x100C);
+        EXPECT_EQ(a.result, RESULT_NO_VALUE);
+        EXPECT_EQ(EntriesOf(a, 2), (Entries{{1, 15002, 20001, 0, 0}, {2, 15001, 0, 0, 0}}));
+    }
+    {  // A dependent value of two numbers does not fit its word. This is a
+       // fault of the image, not a size the caller could supply.
+        Mini m;
+        m.f.StaticList(28, {{11, 15762}});
+        m.f.Item(0x1010, m.f.Int16(0x1010, {11}));
+        m.f.Item(0x500E, m.f.Int16(0x500E, {1, 2}));
+        const Answer a = m.Run(0x1010);
+        EXPECT_EQ(a.result, RESULT_ERROR);
+        EXPECT_EQ(a.size, kUntouched);
+    }
+}
+
+TEST(ChoiceLists, AvailabilityFailures) {
+    // 0x1011 lists 11, 9, 13, 8; the merge walk takes 0x1010 to be its
+    // available part in the same order.
+    struct Case {
+        const char* what;
+        bool bytesLeaf;
+        std::vector<int16_t> available;
+        int32_t expected;
+        std::vector<int32_t> flags;
+    };
+    const Case cases[] = {
+        {"same list", false, {11, 9, 13, 8}, RESULT_OK, {0, 0, 0, 0}},
+        {"extra values past the last match are ignored", false, {11, 8, 5, 6}, RESULT_OK, {0, 1, 1, 0}},
+        {"another order marks matches as unavailable", false, {13, 11}, RESULT_OK, {1, 1, 0, 1}},
+        {"used up before the last entry", false, {11, 13}, RESULT_ERROR, {0, 1, 0, 0}},
+        {"delivered as bytes", true, {}, RESULT_ERROR, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Mini m;
+        m.f.StaticList(28, {{11, 1}, {9, 2}, {13, 3}, {8, 4}});
+        m.f.Item(0x1011, m.f.Int16(0x1011, {11, 9, 13, 8}));
+        m.f.Item(0x500E, m.f.Int8(0x500E, {5}));
+        m.f.Item(0x1010, c.bytesLeaf ? m.f.Bytes(0x1010, {11, 9, 13, 8}) : m.f.Int16(0x1010, c.available));
+        const Answer a = m.Run(0x1011);
+        EXPECT_EQ(a.result, c.expected) << c.what;
+        EXPECT_EQ(a.size, kUntouched) << c.what;
+        EXPECT_EQ((std::vector<int32_t>{a.Entry(0)[3], a.Entry(1)[3], a.Entry(2)[3], a.Entry(3)[3]}), c.flags)
+            << c.what;
+    }
+    {  // 0x1010 without a value: its lookup result ends the call.
+        Mini m;
+        m.f.StaticList(28, {{11, 1}});
+        m.f.Item(0x1011, m.f.Int16(0x1011, {11}));
+        m.f.Item(0x500E, m.f.Int8(0x500E, {5}));
+        m.f.Item(0x1010, m.f.Switch(28, {}));
+        EXPECT_EQ(m.Run(0x1011).result, RESULT_NO_VALUE);
+    }
+}
+
+TEST(ChoiceLists, DefaultPairFailures) {
+    struct Case {
+        const char* what;
+        uint16_t id;
+        std::vector<int8_t> pair;  // empty: the pair has no value
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"lenient, pair absent", 0x1014, {}, RESULT_OK},
+        {"lenient, pair of one number", 0x1014, {3}, RESULT_ERROR},
+        {"lenient, pair of three numbers", 0x1014, {3, 1, 0}, RESULT_ERROR},
+        {"strict, pair absent", 0x1017, {}, RESULT_NO_VALUE},
+        {"strict, pair of one number", 0x1017, {3}, RESULT_ERROR},
+        {"strict, pair of three numbers", 0x1017, {3, 1, 0}, RESULT_ERROR},
+    };
+    for (const Case& c : cases) {
+        Mini m;
+        m.f.Item(c.id, m.f.Int8(c.id, {3, 2, 3}));
+        const uint16_t pairId = c.id == 0x1014 ? 0x500D : 0x5005;
+        m.f.Item(pairId, c.pair.empty() ? m.f.Switch(0, {}) : m.f.Int8(pairId, c.pair));
+        const Answer a = m.Run(c.id);
+        EXPECT_EQ(a.result, c.expected) << c.what;
+        EXPECT_EQ(a.size, kUntouched) << c.what;
+        EXPECT_EQ(EntriesOf(a, 3), (Entries{{3, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}})) << c.what;
+    }
+    {  // A lenient pair missing from the index altogether.
+        Mini m;
+        m.f.Item(0x104D, m.f.Int8(0x104D, {0}));
+        EXPECT_EQ(m.Run(0x104D).result, RESULT_OK);
+        m.f.Item(0x1017, m.f.Int8(0x1017, {0}));
+        EXPECT_EQ(m.Run(0x1017).result, RESULT_NO_ITEM);
+    }
+}
+
+TEST(ChoiceLists, EmptyListWritesNothingButStillRunsItsSteps) {
+    Mini m;
+    m.f.Item(0x1014, m.f.Int8(0x1014, {}));
+    m.f.Item(0x500D, m.f.Int8(0x500D, {3, 1}));
+    const DatabaseImage image = m.f.View();
+    const Answer query = Drv(image, 0x1014, Settings().Request(), 0, true);
+    EXPECT_EQ(query.result, RESULT_MORE_DATA);
+    EXPECT_EQ(query.size, 0u);
+    const Answer a = Drv(image, 0x1014, Settings().Request(), 8);
+    EXPECT_EQ(a.result, RESULT_OK);
+    EXPECT_EQ(a.bytes, std::vector<uint8_t>(8, kFill));
+    // The default pair is still read: a malformed one still fails.
+    Mini bad;
+    bad.f.Item(0x1014, bad.f.Int8(0x1014, {}));
+    bad.f.Item(0x500D, bad.f.Int8(0x500D, {3}));
+    EXPECT_EQ(bad.Run(0x1014).result, RESULT_ERROR);
+}
+
+TEST(ChoiceLists, ListLeafMustHoldOneNumberPerChoice) {
+    // A bytes or text leaf would leave the spreading step reading words
+    // that were never written.
+    for (bool text : {false, true}) {
+        Mini m;
+        m.f.StaticList(7, {{7, 15302}});
+        m.f.Item(0x1012, text ? m.f.Text(0x1012, "ab") : m.f.Bytes(0x1012, {7, 7}));
+        const DatabaseImage image = m.f.View();
+        const Answer query = Drv(image, 0x1012, Settings().Request(), 0, true);
+        EXPECT_EQ(query.result, RESULT_ERROR);
+        EXPECT_EQ(query.size, kUntouched);
+        EXPECT_EQ(Drv(image, 0x1012, Settings().Request(), 100).result, RESULT_ERROR);
+    }
+}
+
+TEST(ChoiceLists, AllocationFailuresHoldNothing) {
+    DrvFixture f = MiniModel();
+    const DatabaseImage image = f.View();
+    const Settings s;
+    const RequestRecord r = s.Request();
+    for (uint16_t id : {uint16_t{0x100C}, uint16_t{0x1011}, uint16_t{0x1016}}) {
+        const uint64_t made = ExpectEachAllocationFailureClean(
+            [&] { return Drv(image, id, r, 200).result; },
+            [](int32_t result) { return result == RESULT_ERROR; });
+        EXPECT_EQ(made, id == 0x1011 ? 2u : 1u) << std::hex << id;
+    }
+}
+
+// Every id of the partition answers by its route. Each id has a one-number
+// leaf; the image has no side tables, so a size query tells the routes
+// apart: plain 4 bytes, a list 20, static list and bundle no value, layout
+// an error.
+TEST(DrvRouting, EveryIdAnswersByItsRoute) {
+    DrvFixture f;
+    std::vector<uint32_t> leaves;
+    for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
+        leaves.push_back(f.Int8(static_cast<uint16_t>(id), {1}));
+    }
+    const uint32_t root = f.Seq(leaves);
+    for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) f.Item(static_cast<uint16_t>(id), root);
+    const DatabaseImage image = f.View();
+
+    const std::set<uint32_t> lists = {0x100C, 0x100E, 0x1010, 0x1011, 0x1012, 0x1014,
+                                      0x104D, 0x104E, 0x1051, 0x1054, 0x1016, 0x1017};
+    const std::set<uint32_t> statics = {0x100D, 0x100F, 0x1013};
+    const Settings s;
+    const RequestRecord r = s.Request();
+    for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
+        uint32_t size = kUntouched;
+        const int32_t result = DispatchDrvItem(image, id, &r, 0, nullptr, &size);
+        if (lists.count(id)) {
+            EXPECT_EQ(result, RESULT_MORE_DATA) << std::hex << id;
+            EXPECT_EQ(size, 20u) << std::hex << id;
+        } else if (statics.count(id) || (id >= 0x1018 && id <= 0x101D)) {
+            EXPECT_EQ(result, RESULT_NO_VALUE) << std::hex << id;
+        } else if (id == 0x101E) {
+            EXPECT_EQ(result, RESULT_ERROR) << std::hex << id;
+        } else {
+            EXPECT_EQ(result, RESULT_MORE_DATA) << std::hex << id;
+            EXPECT_EQ(size, 4u) << std::hex << id;
+        }
+    }
+    // Only the low 16 bits of the id count; a plain item reports its size on success.
+    uint8_t buffer[4];
+    uint32_t size = kUntouched;
+    EXPECT_EQ(DispatchDrvItem(image, 0x70001001, &r, 4, buffer, &size), RESULT_OK);
+    EXPECT_EQ(size, 4u);
+    size = kUntouched;
+    EXPECT_EQ(DispatchDrvItem(image, 0x1060, &r, 4, buffer, &size), RESULT_OK);
+    EXPECT_EQ(size, 4u);
+}
+
+}  // namespace
+}  // namespace hvl::test
