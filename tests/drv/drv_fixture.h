@@ -86,8 +86,8 @@ struct DrvFixture {
     // A MaskedSettingSwitch with one case (masked value equal to the mask).
     uint32_t MaskSwitch(uint16_t setting, uint32_t mask, uint32_t target) {
         const uint32_t firstCase = image.Add(CaseNode(KIND_VALUE_CASE, target, mask));
-        const uint32_t spec = image.Add(CaseNode(KIND_MASK_SPEC, firstCase, mask));
-        return image.Add(Node(KIND_MASKED_SETTING_SWITCH, spec, 1, setting));
+        const uint32_t maskSpec = image.Add(CaseNode(KIND_MASK_SPEC, firstCase, mask));
+        return image.Add(Node(KIND_MASKED_SETTING_SWITCH, maskSpec, 1, setting));
     }
     void Item(uint16_t id, uint32_t root) { image.Index(id, root); }
 
