@@ -1,0 +1,65 @@
+// main.cpp - hvldb's command line: subcommands, options and help texts.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "partitions.h"
+#include "query_command.h"
+#include "result_names.h"
+
+namespace {
+
+constexpr const char* kDescription =
+    "hvldb - inspect the VRX-708KT model database.\n"
+    "Ask it any item the library answers, list and explain the items, check the\n"
+    "database image and sweep every answer for review.";
+
+void AddQuery(CLI::App& app, hvldb::QueryOptions& options) {
+    CLI::App* query = app.add_subcommand("query", "Ask one item through the library's public entry points");
+    query->footer(
+        "Examples:\n"
+        "  hvldb query root 0x0002                    the driver version text\n"
+        "  hvldb query drv 0x1012 -s 52=0 -s 5=1      a choice list\n"
+        "  hvldb query drv 0x1019 -s 4=1 -s 5=1 -s 7=7 -s 8=1 -s 6=2 -s 28=9 --settings-count 95\n"
+        "Unset settings are 0; the request carries settings up to the highest index given\n"
+        "unless --settings-count says otherwise. Exit code: 0 RESULT_OK, 1 any other result,\n"
+        "2 a wrong command line.");
+    query->add_option("partition", options.partition, "root, drv, lm, mnt, pa or sm (any case)")->required();
+    query->add_option("item", options.item, "item id, decimal or 0x-hex")->required();
+    query->add_option("-s,--setting", options.settings, "set setting INDEX to VALUE (decimal or 0x-hex); repeatable")
+        ->type_name("INDEX=VALUE")
+        ->allow_extra_args(false);
+    query->add_option("-t,--string", options.strings, "set string argument INDEX to TEXT; repeatable")
+        ->type_name("INDEX=TEXT")
+        ->allow_extra_args(false);
+    query->add_option("--settings-count", options.settingCount, "number of settings the request carries")
+        ->type_name("N");
+    query->add_option("--printer", options.printer, "printer name to open from the printer-data store")
+        ->type_name("NAME");
+    query->add_flag("--json", options.json, "print one JSON document (format in the README)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "hvldb"};
+    app.require_subcommand(1);
+    app.footer("Run 'hvldb SUBCOMMAND --help' for the options of one subcommand.");
+
+    hvldb::QueryOptions queryOptions;
+    AddQuery(app, queryOptions);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return hvldb::kExitUsage;
+    }
+
+    if (app.got_subcommand("query")) return hvldb::RunQueryCommand(queryOptions, std::cout, std::cerr);
+    return hvldb::kExitUsage;
+}

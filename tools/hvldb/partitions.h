@@ -1,0 +1,51 @@
+// partitions.h - the six public partitions, item-id parsing and what shape
+// of answer an item gives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hvlapi.h"
+
+namespace hvldb {
+
+using AccessFunction = int32_t (*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
+
+struct PartitionInfo {
+    const char* name;  // lower case, as typed on the command line
+    const char* title; // as the library names it ("Drv")
+    uint16_t lowest;
+    uint16_t highest;
+    AccessFunction access;
+};
+
+// Looks a partition up by name, ignoring case.
+const PartitionInfo* FindPartition(std::string_view name);
+
+// The partition whose range holds id, or null (0x5000-0x5FFF, 0, 0x1000, ...).
+const PartitionInfo* PartitionOf(uint16_t id);
+
+// "root, drv, lm, mnt, pa, sm", for messages and help texts.
+std::string PartitionNames();
+
+// Parses an item id in decimal or 0x-hex; nothing when it is not a number
+// from 0 to 0xFFFF.
+std::optional<uint16_t> ParseItemId(std::string_view text);
+
+// "0x1012".
+std::string HexId(uint32_t id);
+
+// How the Drv partition answers ids that it does not read as plain leaves.
+enum class DrvAnswer : uint8_t { Plain, ChoiceList, StaticChoiceList, Bundle, Layout };
+DrvAnswer DrvAnswerOf(uint16_t id);
+
+// The Internal item that names the default choice of a choice-list item, or
+// 0 when the list has none.
+uint16_t DefaultPairOf(uint16_t id);
+
+// The setting whose static choice list a static-list item answers with.
+std::optional<uint16_t> StaticListSettingOf(uint16_t id);
+
+}  // namespace hvldb

@@ -1,0 +1,106 @@
+// query_command.cpp - `hvldb query`.
+#include "query_command.h"
+
+#include <cstdint>
+
+#include "json_output.h"
+#include "partitions.h"
+#include "query_runner.h"
+#include "request_spec.h"
+#include "result_names.h"
+#include "value_decoder.h"
+#include "value_json.h"
+#include "value_text.h"
+
+namespace hvldb {
+namespace {
+
+nlohmann::ordered_json SpecToJson(const RequestSpec& spec, const OwnedRequest& request) {
+    nlohmann::ordered_json json;
+    auto settings = nlohmann::ordered_json::object();
+    for (const auto& [index, value] : spec.settings) settings[std::to_string(index)] = value;
+    auto strings = nlohmann::ordered_json::object();
+    for (const auto& [index, text] : spec.strings) strings[std::to_string(index)] = text;
+    json["settingCount"] = request.settingCount();
+    json["settings"] = settings;
+    json["strings"] = strings;
+    json["printer"] = spec.printerName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(spec.printerName);
+    return json;
+}
+
+}  // namespace
+
+int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err) {
+    const PartitionInfo* partition = FindPartition(options.partition);
+    if (partition == nullptr) {
+        err << "hvldb query: unknown partition '" << options.partition << "' (expected one of "
+            << PartitionNames() << ")\n";
+        return kExitUsage;
+    }
+    const auto id = ParseItemId(options.item);
+    if (!id) {
+        err << "hvldb query: malformed item id '" << options.item
+            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        return kExitUsage;
+    }
+    if (*id < partition->lowest || *id > partition->highest) {
+        const PartitionInfo* owner = PartitionOf(*id);
+        err << "hvldb query: item " << HexId(*id) << " is outside the " << partition->name << " partition ("
+            << HexId(partition->lowest) << "-" << HexId(partition->highest) << ")";
+        if (owner != nullptr) {
+            err << "; it belongs to " << owner->name;
+        } else if (*id >= 0x5000 && *id <= 0x5FFF) {
+            err << "; ids 0x5000-0x5FFF are internal and answered by no entry point";
+        }
+        err << '\n';
+        return kExitUsage;
+    }
+    RequestSpec spec;
+    spec.settingCount = options.settingCount;
+    spec.printerName = options.printer;
+    for (const std::string& text : options.settings) {
+        if (auto error = AddSetting(spec, text)) {
+            err << "hvldb query: " << *error << '\n';
+            return kExitUsage;
+        }
+    }
+    for (const std::string& text : options.strings) {
+        if (auto error = AddString(spec, text)) {
+            err << "hvldb query: " << *error << '\n';
+            return kExitUsage;
+        }
+    }
+    if (auto error = CheckSpec(spec)) {
+        err << "hvldb query: " << *error << '\n';
+        return kExitUsage;
+    }
+
+    const OwnedRequest request(spec);
+    const Answer answer = RunQuery(*partition, *id, *request.record());
+    const int exitCode = answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
+    const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
+
+    if (options.json) {
+        nlohmann::ordered_json json;
+        json["partition"] = partition->name;
+        json["item"] = HexId(*id);
+        json["request"] = SpecToJson(spec, request);
+        json["result"] = ResultName(answer.result);
+        json["code"] = answer.result;
+        json["size"] = answer.size;
+        json["value"] = answer.result == RESULT_OK ? ValueToJson(value) : nlohmann::ordered_json();
+        WriteJson(out, json);
+        return exitCode;
+    }
+    out << partition->name << ' ' << HexId(*id) << ": " << ResultName(answer.result) << " (" << answer.result
+        << ")";
+    if (answer.result != RESULT_OK) {
+        out << ", " << ResultMeaning(answer.result) << '\n';
+        return exitCode;
+    }
+    out << ", " << answer.size << " byte" << (answer.size == 1 ? "" : "s") << '\n';
+    PrintValue(out, value, "  ");
+    return exitCode;
+}
+
+}  // namespace hvldb

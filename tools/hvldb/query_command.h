@@ -1,0 +1,25 @@
+// query_command.h - `hvldb query`: one item through the public entry points.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hvldb {
+
+struct QueryOptions {
+    std::string partition;
+    std::string item;
+    std::vector<std::string> settings;  // INDEX=VALUE
+    std::vector<std::string> strings;   // INDEX=TEXT
+    std::optional<uint32_t> settingCount;
+    std::string printer;
+    bool json = false;
+};
+
+// Prints the answer to out and problems with the command line to err;
+// returns the exit code.
+int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace hvldb

@@ -1,0 +1,85 @@
+// query_runner.cpp - the two-call protocol over the public entry points.
+#include "query_runner.h"
+
+#include <cstring>
+
+#include "database_image.h"
+#include "engine.h"
+#include "image/builtin_image.h"
+
+namespace hvldb {
+namespace {
+
+AnswerShape ShapeOfLeaf(hvl::LeafRef leaf) {
+    switch (hvl::NodeKindOf(leaf.head)) {
+        case hvl::KIND_LEAF_TEXT: return AnswerShape::Text;
+        case hvl::KIND_LEAF_BYTES: return AnswerShape::Bytes;
+        case hvl::KIND_LEAF_INT32:
+        case hvl::KIND_LEAF_INT8:
+        case hvl::KIND_LEAF_INT16:
+        case hvl::KIND_LEAF_UINT8:
+        case hvl::KIND_LEAF_UINT16: return AnswerShape::Numbers;
+        case hvl::KIND_LEAF_COMPUTED:
+            // Sub-kinds 2, 3 and 4 are figures; the others printer commands.
+            switch (hvl::CountOf(leaf.tail)) {
+                case 2:
+                case 3:
+                case 4: return AnswerShape::Numbers;
+                default: return AnswerShape::Bytes;
+            }
+        default: return AnswerShape::Unknown;
+    }
+}
+
+}  // namespace
+
+AnswerShape ShapeOf(const PartitionInfo& partition, uint16_t id, const RequestRecord& request) {
+    if (partition.access == HVL_AccessDrvDataBase) {
+        switch (DrvAnswerOf(id)) {
+            case DrvAnswer::ChoiceList:
+            case DrvAnswer::StaticChoiceList: return AnswerShape::Choices;
+            case DrvAnswer::Bundle: return AnswerShape::Bytes;
+            case DrvAnswer::Layout: return AnswerShape::Layout;
+            case DrvAnswer::Plain: break;
+        }
+    }
+    hvl::LeafRef leaf{};
+    if (hvl::LookupItem(hvl::BuiltinImage(), id, &request, &leaf) != RESULT_OK) return AnswerShape::Unknown;
+    return ShapeOfLeaf(leaf);
+}
+
+Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord& request) {
+    Answer answer;
+    answer.shape = ShapeOf(partition, id, request);
+    uint32_t size = 0;
+    answer.result = partition.access(id, &request, 0, nullptr, &size);
+    if (answer.result != RESULT_MORE_DATA) return answer;
+    answer.size = size;
+    // Words that an answer leaves unwritten (the tail of the layout block,
+    // unused words of a choice entry) then read as zero, not as noise.
+    // An empty value still needs a buffer: a null one only asks for the size.
+    answer.bytes.assign(size == 0 ? 1 : size, 0);
+    uint32_t delivered = size;
+    answer.result = partition.access(id, &request, size, answer.bytes.data(), &delivered);
+    if (answer.result == RESULT_OK) {
+        answer.size = delivered;
+        answer.bytes.resize(delivered < size ? delivered : size);
+    } else {
+        answer.bytes.clear();
+    }
+    return answer;
+}
+
+const char* ShapeName(AnswerShape shape) {
+    switch (shape) {
+        case AnswerShape::Text: return "text";
+        case AnswerShape::Numbers: return "numbers";
+        case AnswerShape::Bytes: return "bytes";
+        case AnswerShape::Choices: return "choices";
+        case AnswerShape::Layout: return "layout";
+        case AnswerShape::Unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+}  // namespace hvldb

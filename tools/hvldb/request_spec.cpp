@@ -1,0 +1,152 @@
+// request_spec.cpp - parsing INDEX=VALUE arguments and building requests.
+#include "request_spec.h"
+
+#include <charconv>
+
+namespace hvldb {
+namespace {
+
+std::optional<uint32_t> ParseIndex(std::string_view text) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > kMaxIndex) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A signed 32-bit value in decimal or 0x-hex; hex may name any 32-bit
+// pattern (0xD0026801 is the setting -805148671).
+std::optional<int32_t> ParseValue(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (negative) {
+        if (magnitude > 0x80000000ull) return std::nullopt;
+        return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+    }
+    if (base == 16 ? magnitude > 0xFFFFFFFFull : magnitude > 0x7FFFFFFFull) return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+}
+
+std::optional<std::string> SplitPair(std::string_view text, const char* what, uint32_t* index,
+                                     std::string_view* rest) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return std::string("malformed ") + what + " '" + std::string(text) + "': expected INDEX=" +
+               (std::string_view(what) == "setting" ? "VALUE" : "TEXT");
+    }
+    const auto parsed = ParseIndex(text.substr(0, equals));
+    if (!parsed) {
+        return std::string("malformed ") + what + " '" + std::string(text) +
+               "': the index must be a decimal number from 0 to " + std::to_string(kMaxIndex);
+    }
+    *index = *parsed;
+    *rest = text.substr(equals + 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> AddSetting(RequestSpec& spec, std::string_view text) {
+    uint32_t index = 0;
+    std::string_view rest;
+    if (auto error = SplitPair(text, "setting", &index, &rest)) return error;
+    const auto value = ParseValue(rest);
+    if (!value) {
+        return "malformed setting '" + std::string(text) +
+               "': the value must be a 32-bit number, decimal or 0x-hex";
+    }
+    spec.settings[index] = *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> AddString(RequestSpec& spec, std::string_view text) {
+    uint32_t index = 0;
+    std::string_view rest;
+    if (auto error = SplitPair(text, "string argument", &index, &rest)) return error;
+    spec.strings[index] = std::string(rest);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckSpec(const RequestSpec& spec) {
+    if (spec.settingCount) {
+        if (*spec.settingCount > kMaxIndex + 1) {
+            return "settings count " + std::to_string(*spec.settingCount) + " is above the limit of " +
+                   std::to_string(kMaxIndex + 1);
+        }
+        if (!spec.settings.empty() && spec.settings.rbegin()->first >= *spec.settingCount) {
+            return "setting " + std::to_string(spec.settings.rbegin()->first) +
+                   " lies beyond --settings-count " + std::to_string(*spec.settingCount);
+        }
+    }
+    if (!spec.printerName.empty() && !Utf8ToUtf16(spec.printerName)) {
+        return "the printer name is not valid UTF-8";
+    }
+    return std::nullopt;
+}
+
+OwnedRequest::OwnedRequest(const RequestSpec& spec) {
+    uint32_t count = spec.settings.empty() ? 0 : spec.settings.rbegin()->first + 1;
+    if (spec.settingCount) count = *spec.settingCount;
+    settings_.assign(count, 0);
+    for (const auto& [index, value] : spec.settings) {
+        if (index < count) settings_[index] = value;
+    }
+    const uint32_t stringCount = spec.strings.empty() ? 0 : spec.strings.rbegin()->first + 1;
+    stringStore_.reserve(spec.strings.size());
+    strings_.assign(stringCount, nullptr);  // a missing argument reads as ""
+    for (const auto& [index, text] : spec.strings) {
+        stringStore_.push_back(text);
+        strings_[index] = stringStore_.back().c_str();
+    }
+    if (!spec.printerName.empty()) printerName_ = Utf8ToUtf16(spec.printerName).value_or(u"");
+
+    record_.settingCount = count;
+    record_.settings = count == 0 ? nullptr : settings_.data();
+    record_.stringCount = stringCount;
+    record_.strings = stringCount == 0 ? nullptr : strings_.data();
+    record_.printerName = printerName_.empty() ? nullptr : printerName_.c_str();
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        uint32_t code = 0;
+        std::size_t length = 0;
+        if (lead < 0x80) { code = lead; length = 1; }
+        else if ((lead & 0xE0) == 0xC0) { code = lead & 0x1Fu; length = 2; }
+        else if ((lead & 0xF0) == 0xE0) { code = lead & 0x0Fu; length = 3; }
+        else if ((lead & 0xF8) == 0xF0) { code = lead & 0x07u; length = 4; }
+        else return std::nullopt;
+        if (i + length > text.size()) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace hvldb

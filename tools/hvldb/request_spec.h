@@ -1,0 +1,58 @@
+// request_spec.h - the settings, string arguments and printer of one query,
+// parsed from the command line and turned into a RequestRecord.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hvlapi.h"
+
+namespace hvldb {
+
+// Highest setting or string index the tool accepts; far above any index the
+// database reads, low enough that a typo cannot ask for gigabytes.
+constexpr uint32_t kMaxIndex = 4095;
+
+struct RequestSpec {
+    std::map<uint32_t, int32_t> settings;     // index -> value
+    std::map<uint32_t, std::string> strings;  // index -> text
+    std::optional<uint32_t> settingCount;     // overrides "highest index + 1"
+    std::string printerName;                  // UTF-8; empty for none
+};
+
+// Parses "INDEX=VALUE" (value decimal or 0x-hex, may be negative) into spec.
+// On failure returns a message that says what is wrong.
+std::optional<std::string> AddSetting(RequestSpec& spec, std::string_view text);
+
+// Parses "INDEX=TEXT" into spec.
+std::optional<std::string> AddString(RequestSpec& spec, std::string_view text);
+
+// Checks the spec as a whole (a settings count below a given index).
+std::optional<std::string> CheckSpec(const RequestSpec& spec);
+
+// The arrays a RequestRecord points into, owned for the record's lifetime.
+class OwnedRequest {
+public:
+    explicit OwnedRequest(const RequestSpec& spec);
+    OwnedRequest(const OwnedRequest&) = delete;
+    OwnedRequest& operator=(const OwnedRequest&) = delete;
+
+    const RequestRecord* record() const { return &record_; }
+    uint32_t settingCount() const { return record_.settingCount; }
+
+private:
+    std::vector<int32_t> settings_;
+    std::vector<std::string> stringStore_;
+    std::vector<const char*> strings_;
+    std::u16string printerName_;
+    RequestRecord record_{};
+};
+
+// UTF-8 to UTF-16; nothing when text is not valid UTF-8.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
+
+}  // namespace hvldb

@@ -1,0 +1,99 @@
+// value_decoder.cpp - reading answers by shape.
+#include "value_decoder.h"
+
+namespace hvldb {
+namespace {
+
+uint32_t Word32(std::span<const uint8_t> bytes, std::size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+int32_t Int32(std::span<const uint8_t> bytes, std::size_t at) {
+    return static_cast<int32_t>(Word32(bytes, at));
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+bool DecodeText(std::span<const uint8_t> bytes, DecodedValue& value) {
+    if (bytes.size() % 2 != 0) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        const uint32_t unit = bytes[at] | (static_cast<uint32_t>(bytes[at + 1]) << 8);
+        if (unit == 0 && at + 2 == bytes.size()) {
+            value.textTerminated = true;
+            break;
+        }
+        // The image stores 8-bit characters widened to code units, so no
+        // surrogate pairs occur; a lone one is shown as U+FFFD.
+        AppendUtf8(value.text, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+    }
+    return true;
+}
+
+bool DecodeNumbers(std::span<const uint8_t> bytes, DecodedValue& value) {
+    if (bytes.size() % 4 != 0) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += 4) value.numbers.push_back(Int32(bytes, at));
+    return true;
+}
+
+bool DecodeChoices(std::span<const uint8_t> bytes, DecodedValue& value) {
+    if (bytes.size() % sizeof(ChoiceEntry) != 0) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += sizeof(ChoiceEntry)) {
+        value.choices.push_back({Int32(bytes, at), Int32(bytes, at + 4), Int32(bytes, at + 8),
+                                 Int32(bytes, at + 12), Int32(bytes, at + 16)});
+    }
+    return true;
+}
+
+bool DecodeLayout(std::span<const uint8_t> bytes, DecodedValue& value) {
+    if (bytes.size() != kLayoutBlockSize) return false;
+    constexpr struct { char name; uint32_t offset, size; } kRecords[] = {
+        {'A', 0, 48}, {'B', 48, 40}, {'C', 88, 36}, {'D', 124, 48}};
+    for (const auto& record : kRecords) {
+        LayoutRecordView view{record.name, record.offset, record.size, {}};
+        for (uint32_t at = record.offset; at < record.offset + record.size; at += 2) {
+            view.words.push_back(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
+        }
+        value.records.push_back(std::move(view));
+    }
+    return true;
+}
+
+}  // namespace
+
+DecodedValue DecodeValue(AnswerShape shape, std::span<const uint8_t> bytes) {
+    DecodedValue value;
+    value.bytes.assign(bytes.begin(), bytes.end());
+    bool fits = false;
+    switch (shape) {
+        case AnswerShape::Text: fits = DecodeText(bytes, value); break;
+        case AnswerShape::Numbers: fits = DecodeNumbers(bytes, value); break;
+        case AnswerShape::Choices: fits = DecodeChoices(bytes, value); break;
+        case AnswerShape::Layout: fits = DecodeLayout(bytes, value); break;
+        case AnswerShape::Bytes:
+            value.commands = DecodeCommands(bytes);
+            fits = true;
+            break;
+        case AnswerShape::Unknown: break;
+    }
+    if (!fits) {
+        DecodedValue raw;
+        raw.bytes = std::move(value.bytes);
+        return raw;
+    }
+    value.shape = shape;
+    return value;
+}
+
+}  // namespace hvldb

@@ -1,0 +1,45 @@
+// value_decoder.h - an answer's bytes read as what they are: a text, a list
+// of numbers, printer commands, a choice list or the layout block.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command_decoder.h"
+#include "hvlapi.h"
+#include "query_runner.h"
+
+namespace hvldb {
+
+// One of the four records of the 192-byte layout block.
+struct LayoutRecordView {
+    char name;                    // 'A' to 'D'
+    uint32_t offset;
+    uint32_t size;
+    std::vector<uint16_t> words;  // little-endian 16-bit words
+};
+
+// The block's records lie at these offsets; bytes 172 to 191 are reported
+// in its size but never written.
+constexpr uint32_t kLayoutBlockSize = 192;
+constexpr uint32_t kLayoutWrittenSize = 172;
+
+struct DecodedValue {
+    AnswerShape shape = AnswerShape::Unknown;  // Unknown: shown as bytes only
+    std::string text;                          // Text, in UTF-8, without its NUL
+    bool textTerminated = false;               // the text ended in a NUL code unit
+    std::vector<int32_t> numbers;              // Numbers
+    std::vector<uint8_t> bytes;                // every shape: the answer as delivered
+    std::vector<CommandPiece> commands;        // Bytes
+    std::vector<ChoiceEntry> choices;          // Choices
+    std::vector<LayoutRecordView> records;     // Layout
+};
+
+// Reads bytes as shape. Bytes that do not fit the shape (a text of odd size,
+// numbers that are not whole words, a short layout block) fall back to
+// Unknown, which shows them as they are.
+DecodedValue DecodeValue(AnswerShape shape, std::span<const uint8_t> bytes);
+
+}  // namespace hvldb
