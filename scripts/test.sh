@@ -4,4 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset default
+bash scripts/check-install.sh build/default
 cmake --workflow --preset asan

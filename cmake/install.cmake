@@ -1,0 +1,59 @@
+# Installation: the shared library with its SONAME, the public header, hvldb,
+# a CMake package (find_package(hvl_vrx708kt) -> hvl_vrx708kt::hvl_vrx708kt)
+# and a pkg-config file. Included from the top-level CMakeLists.txt after
+# every target is defined.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(HVL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/hvl_vrx708kt)
+set(HVL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/hvl_vrx708kt)
+
+# The library names its public header relative to its own directory, which
+# install() would resolve against this directory instead; give it in full.
+get_target_property(HVL_PUBLIC_HEADER hvl_vrx708kt PUBLIC_HEADER)
+get_target_property(HVL_LIBRARY_SOURCE_DIR hvl_vrx708kt SOURCE_DIR)
+if(NOT IS_ABSOLUTE "${HVL_PUBLIC_HEADER}")
+    set_target_properties(hvl_vrx708kt PROPERTIES PUBLIC_HEADER "${HVL_LIBRARY_SOURCE_DIR}/${HVL_PUBLIC_HEADER}")
+endif()
+
+# The header sits in its own directory, so "hvlapi.h" cannot clash with
+# another package's header of that name.
+install(TARGETS hvl_vrx708kt
+    EXPORT hvl_vrx708ktTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    PUBLIC_HEADER DESTINATION ${HVL_INSTALL_INCLUDEDIR} COMPONENT development
+    INCLUDES DESTINATION ${HVL_INSTALL_INCLUDEDIR})
+
+if(TARGET hvldb)
+    install(TARGETS hvldb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+endif()
+
+install(EXPORT hvl_vrx708ktTargets
+    NAMESPACE hvl_vrx708kt::
+    DESTINATION ${HVL_INSTALL_CMAKEDIR}
+    COMPONENT development)
+
+configure_package_config_file(
+    ${CMAKE_CURRENT_LIST_DIR}/hvl_vrx708ktConfig.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708ktConfig.cmake
+    INSTALL_DESTINATION ${HVL_INSTALL_CMAKEDIR})
+write_basic_package_version_file(
+    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708ktConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708ktConfig.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708ktConfigVersion.cmake
+    DESTINATION ${HVL_INSTALL_CMAKEDIR}
+    COMPONENT development)
+
+# The pkg-config file finds its prefix relative to its own directory, so an
+# installed tree can be moved (or installed with --prefix) and still work.
+file(RELATIVE_PATH HVL_PC_TO_PREFIX
+    /hvl-prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /hvl-prefix)
+string(REGEX REPLACE "/$" "" HVL_PC_TO_PREFIX "${HVL_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/hvl_vrx708kt.pc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708kt.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708kt.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT development)
