@@ -3,6 +3,9 @@
 
 #include <iostream>
 
+#include "check_command.h"
+#include "explain_command.h"
+#include "items_command.h"
 #include "partitions.h"
 #include "query_command.h"
 #include "result_names.h"
@@ -39,6 +42,33 @@ void AddQuery(CLI::App& app, hvldb::QueryOptions& options) {
     query->add_flag("--json", options.json, "print one JSON document (format in the README)");
 }
 
+void AddItems(CLI::App& app, hvldb::ItemsOptions& options) {
+    CLI::App* items = app.add_subcommand("items", "List the items of the database and what they depend on");
+    items->footer(
+        "One line per item of the index: its id, partition, the kinds of the leaves that\n"
+        "answer it, and the settings (sN) and string arguments its answer depends on.\n"
+        "Example: hvldb items drv");
+    items->add_option("partition", options.partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)");
+    items->add_flag("--json", options.json, "print one JSON array (format in the README)");
+}
+
+void AddExplain(CLI::App& app, hvldb::ExplainOptions& options) {
+    CLI::App* explain = app.add_subcommand("explain", "Print an item's decision tree");
+    explain->footer(
+        "Selectors with their cases, guards and leaves with their stored values, from the\n"
+        "built-in image. [N] is a node index. Branches without a leaf of the item are\n"
+        "summarised unless --all is given.\n"
+        "Example: hvldb explain 0x1012");
+    explain->add_option("item", options.item, "item id, decimal or 0x-hex")->required();
+    explain->add_flag("--all", options.everything, "also show branches that hold no leaf of the item");
+}
+
+void AddCheck(CLI::App& app, hvldb::CheckOptions& options) {
+    CLI::App* check = app.add_subcommand("check", "Verify the built-in database image and print its figures");
+    check->footer("Exit code 0 when every invariant holds, 1 when any is broken (each is printed).");
+    check->add_flag("--json", options.json, "print one JSON document");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +78,12 @@ int main(int argc, char** argv) {
 
     hvldb::QueryOptions queryOptions;
     AddQuery(app, queryOptions);
+    hvldb::ItemsOptions itemsOptions;
+    AddItems(app, itemsOptions);
+    hvldb::ExplainOptions explainOptions;
+    AddExplain(app, explainOptions);
+    hvldb::CheckOptions checkOptions;
+    AddCheck(app, checkOptions);
 
     try {
         app.parse(argc, argv);
@@ -61,5 +97,8 @@ int main(int argc, char** argv) {
     }
 
     if (app.got_subcommand("query")) return hvldb::RunQueryCommand(queryOptions, std::cout, std::cerr);
+    if (app.got_subcommand("items")) return hvldb::RunItemsCommand(itemsOptions, std::cout, std::cerr);
+    if (app.got_subcommand("explain")) return hvldb::RunExplainCommand(explainOptions, std::cout, std::cerr);
+    if (app.got_subcommand("check")) return hvldb::RunCheckCommand(checkOptions, std::cout, std::cerr);
     return hvldb::kExitUsage;
 }

@@ -1,0 +1,86 @@
+// explain_command.cpp - `hvldb explain`.
+#include "explain_command.h"
+
+#include "engine.h"
+#include "image/builtin_image.h"
+#include "image_nodes.h"
+#include "item_catalog.h"
+#include "partitions.h"
+#include "result_names.h"
+#include "tree_printer.h"
+
+namespace hvldb {
+namespace {
+
+// Bundles gather the first fragment below each member node.
+bool ExplainBundle(std::ostream& out, const hvl::DatabaseImage& image, uint16_t id, bool everything) {
+    const hvl::BundleTable& bundles = image.bundles;
+    for (uint32_t b = 0; bundles.ids != nullptr && b < bundles.bundleCount; ++b) {
+        if (bundles.ids[b] != id) continue;
+        out << HexId(id) << ": bundle of " << bundles.length[b] << " member" << (bundles.length[b] == 1 ? "" : "s")
+            << "; each yields the first fragment (" << HexId(hvl::kFragmentItem)
+            << ") found below it, joined in member order\n";
+        for (uint32_t m = 0; m < bundles.length[b]; ++m) {
+            const uint32_t at = bundles.start[b] + m;
+            if (at >= bundles.memberCount) {
+                out << "member " << m << ": outside the member table\n";
+                continue;
+            }
+            out << "member " << m << ":\n";
+            PrintTree(out, image, bundles.members[at], {hvl::kFragmentItem, everything});
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ExplainStaticList(std::ostream& out, const hvl::DatabaseImage& image, uint16_t id) {
+    const auto setting = StaticListSettingOf(id);
+    const hvl::ChoiceListTable& lists = image.choiceLists;
+    if (!setting || lists.settingIndex == nullptr) return false;
+    for (uint32_t l = 0; l < lists.listCount; ++l) {
+        if (lists.settingIndex[l] != *setting) continue;
+        out << HexId(id) << ": the static choice list of s" << *setting << " (value -> label):\n";
+        for (uint32_t i = 0; i < lists.length[l]; ++i) {
+            const auto at = static_cast<uint32_t>(lists.start[l]) + i;
+            if (at >= lists.valueCount) break;
+            out << "  " << lists.values[at] << " -> " << lists.labels[at] << '\n';
+        }
+        if (const uint16_t pair = DefaultPairOf(id)) out << "default pair: " << HexId(pair) << '\n';
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
+    const auto id = ParseItemId(options.item);
+    if (!id) {
+        err << "hvldb explain: malformed item id '" << options.item
+            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        return kExitUsage;
+    }
+    const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    ItemSummary summary;
+    if (SummarizeItem(image, *id, &summary)) {
+        out << HexId(*id) << " (" << summary.partition << "), root node " << summary.root << '\n';
+        PrintTree(out, image, summary.root, {*id, options.everything});
+        if (const uint16_t pair = DefaultPairOf(*id); pair != 0 && PartitionOf(*id) != nullptr &&
+                                                      DrvAnswerOf(*id) == DrvAnswer::ChoiceList) {
+            out << "default pair: " << HexId(pair) << " (hvldb explain " << HexId(pair) << ")\n";
+        }
+        return kExitOk;
+    }
+    if (DrvAnswerOf(*id) == DrvAnswer::Bundle && ExplainBundle(out, image, *id, options.everything)) return kExitOk;
+    if (ExplainStaticList(out, image, *id)) return kExitOk;
+    if (DrvAnswerOf(*id) == DrvAnswer::Layout) {
+        out << HexId(*id) << ": the layout block, looked up in " << image.layout.keyCount
+            << " key rows by s4, s9, s5, s8, s6 and s81 (hvldb query drv " << HexId(*id) << " ...)\n";
+        return kExitOk;
+    }
+    err << "hvldb explain: item " << HexId(*id) << " is not in the database (see 'hvldb items')\n";
+    return kExitNoAnswer;
+}
+
+}  // namespace hvldb

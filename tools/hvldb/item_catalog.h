@@ -1,0 +1,34 @@
+// item_catalog.h - what each item of the image's index is: its partition,
+// the kinds of the leaves that answer it and what its answer depends on.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database_image.h"
+
+namespace hvldb {
+
+struct ItemSummary {
+    uint16_t id = 0;
+    std::string partition;       // "root" ... "sm", or "internal"
+    uint32_t root = 0;           // node index of the item's root
+    std::set<uint8_t> leafKinds; // kinds of the leaves keyed with the id
+    // What the selectors and guards between the root and those leaves test:
+    // setting indices, string argument indices, and anything else
+    // ("printer data N", "country").
+    std::set<uint32_t> settings;
+    std::set<uint32_t> strings;
+    std::set<std::string> other;
+};
+
+// Every item of the index, in index order.
+std::vector<ItemSummary> SummarizeItems(const hvl::DatabaseImage& image);
+
+// The summary of one item as SummarizeItems would give it; false when the id
+// is not in the index.
+bool SummarizeItem(const hvl::DatabaseImage& image, uint16_t id, ItemSummary* summary);
+
+}  // namespace hvldb

@@ -1,0 +1,149 @@
+// tree_printer.cpp - decision trees as indented outlines.
+#include "tree_printer.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine.h"
+#include "image_nodes.h"
+#include "partitions.h"
+#include "value_text.h"
+
+namespace hvldb {
+namespace {
+
+class TreePrinter {
+public:
+    TreePrinter(std::ostream& out, const hvl::DatabaseImage& image, const TreeOptions& options)
+        : out_(out), image_(image), options_(options) {}
+
+    void Print(uint32_t index, const std::string& indent, const std::string& lead, uint32_t depth) {
+        const auto node = NodeAt(image_, index);
+        if (!node) {
+            out_ << indent << lead << "[" << index << "] outside the node table\n";
+            return;
+        }
+        const std::string label = indent + lead + "[" + std::to_string(index) + "] ";
+        if (IsLeaf(node->kind)) {
+            out_ << label << LeafLine(*node) << '\n';
+            return;
+        }
+        if (!printed_.insert(index).second) {
+            out_ << label << KindName(node->kind) << " (shown above)\n";
+            return;
+        }
+        if (depth > hvl::kMaxWalkDepth) {
+            out_ << label << "deeper than the walk follows\n";
+            return;
+        }
+        out_ << label << Heading(*node) << '\n';
+        const std::string inner = indent + "  ";
+        uint32_t hidden = 0;
+        for (const uint32_t next : RunOf(image_, *node)) {
+            if (!options_.everything && !Holds(next, 0)) {
+                ++hidden;
+                continue;
+            }
+            const auto child = NodeAt(image_, next);
+            if (child && IsCaseKind(child->kind)) {
+                Print(child->operand, inner, CaseLead(*child), depth + 1);
+            } else {
+                Print(next, inner, "", depth + 1);
+            }
+        }
+        if (hidden > 0) {
+            out_ << inner << "... " << hidden << " more without a leaf of " << HexId(options_.key) << '\n';
+        }
+    }
+
+private:
+    static bool IsCaseKind(uint8_t kind) {
+        return kind == hvl::KIND_VALUE_CASE || kind == hvl::KIND_STRING_CASE || kind == hvl::KIND_DEFAULT_CASE ||
+               kind == hvl::KIND_RANGE_CASE;
+    }
+
+    // True when a leaf keyed with the item lies below index.
+    bool Holds(uint32_t index, uint32_t depth) {
+        if (const auto found = holds_.find(index); found != holds_.end()) return found->second;
+        holds_[index] = false;
+        const auto node = NodeAt(image_, index);
+        bool holds = false;
+        if (node && depth <= hvl::kMaxWalkDepth) {
+            if (IsLeaf(node->kind)) {
+                holds = node->key() == options_.key;
+            } else {
+                for (const uint32_t next : RunOf(image_, *node)) holds = Holds(next, depth + 1) || holds;
+            }
+        }
+        holds_[index] = holds;
+        return holds;
+    }
+
+    std::string Heading(const Node& node) const {
+        const std::string name = KindName(node.kind);
+        switch (node.kind) {
+            case hvl::KIND_SEQUENCE: return name + ", " + std::to_string(node.count()) + " children";
+            case hvl::KIND_GUARDED_SEQUENCE:
+                return name + " on s" + std::to_string(node.key()) + ", " + std::to_string(node.count()) + " children";
+            case hvl::KIND_GUARD: return name + " s == " + std::to_string(node.key());
+            default:
+                if (IsSelector(node.kind)) {
+                    return name + " on " + ReadsOf(image_, node) + ", " + std::to_string(node.count()) + " cases";
+                }
+                return name;
+        }
+    }
+
+    std::string CaseLead(const Node& node) const {
+        switch (node.kind) {
+            case hvl::KIND_VALUE_CASE: return "case " + std::to_string(static_cast<int32_t>(node.tail)) + " -> ";
+            case hvl::KIND_DEFAULT_CASE: return "default -> ";
+            case hvl::KIND_STRING_CASE: {
+                const auto text = CaseString(image_, node);
+                return "case " + (text ? QuoteText(*text) : std::string("<broken string>")) + " -> ";
+            }
+            case hvl::KIND_RANGE_CASE: {
+                const uint32_t at = node.tail;
+                if (image_.int32Pool == nullptr || at >= image_.int32Count || at + 1 >= image_.int32Count) {
+                    return "range <broken> -> ";
+                }
+                return "case " + std::to_string(image_.int32Pool[at]) + ".." + std::to_string(image_.int32Pool[at + 1]) +
+                       " -> ";
+            }
+            default: return "";
+        }
+    }
+
+    std::string LeafLine(const Node& node) const {
+        std::string line = KindName(node.kind) + " " + HexId(node.key());
+        if (node.key() != options_.key) line += " (other item)";
+        if (node.kind == hvl::KIND_LEAF_COMPUTED) return line + " = computed sub-kind " + std::to_string(node.count());
+        const auto value = LeafValue(image_, node);
+        if (!value) return line + " = <outside its pool>";
+        line += " = " + SummarizeValue(*value);
+        if (value->shape == AnswerShape::Bytes) {
+            std::string names;
+            for (const CommandPiece& piece : value->commands) {
+                if (!names.empty()) names += ", ";
+                names += piece.name.empty() ? "raw" : piece.name;
+            }
+            line += "  [" + names + "]";
+        }
+        return line;
+    }
+
+    std::ostream& out_;
+    const hvl::DatabaseImage& image_;
+    const TreeOptions& options_;
+    std::set<uint32_t> printed_;
+    std::map<uint32_t, bool> holds_;
+};
+
+}  // namespace
+
+void PrintTree(std::ostream& out, const hvl::DatabaseImage& image, uint32_t root, const TreeOptions& options) {
+    TreePrinter(out, image, options).Print(root, "", "", 0);
+}
+
+}  // namespace hvldb
