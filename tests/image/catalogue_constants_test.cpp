@@ -7,7 +7,7 @@
 namespace hvl::test {
 namespace {
 
-// Every id of the index, partition by partition, as catalogued.
+// Every id the index holds, partition by partition.
 const std::vector<uint16_t> kIndexedIds = {
     // Root
     0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x000C, 0x000D, 0x000E,

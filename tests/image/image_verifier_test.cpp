@@ -12,9 +12,13 @@
 namespace hvl::test {
 namespace {
 
+const LayoutKey kOneKey[] = {{1, 0, 1, 1, 2, 0, 0, 0, 0, 0}};
+const uint8_t kZeroRecord[48] = {};
+
 // A small image that uses every structural kind the model uses.
 FixtureImage ValidImage() {
     FixtureImage f;
+    f.layout = LayoutTable{kOneKey, 1, kZeroRecord, 1, kZeroRecord, 1, kZeroRecord, 1, kZeroRecord, 1};
     f.bytePool = {1, 'A', 'B', 0};
     f.int16Pool = {100, 200};
     f.int32Pool = {-5, 5};
@@ -206,6 +210,14 @@ TEST(ImageVerifier, ChecksTheSideTables) {
     EXPECT_TRUE(Mentions(v, "layout key row 0: found recordC 1; expected an index below the 1 records of layoutRecordsC"));
     EXPECT_TRUE(Mentions(v, "layout key row 1: found the six keys of an earlier row"));
     EXPECT_EQ(v.problems.size(), 4u);
+}
+
+TEST(ImageVerifier, RejectsAnImageWithoutItsLayoutTable) {
+    FixtureImage f = ValidImage();
+    f.layout.recordsD = nullptr;
+    f.layout.recordDCount = 0;
+    EXPECT_TRUE(Mentions(VerifyImage(f.View()),
+                         "table layoutTable: found a missing key table or record array"));
 }
 
 TEST(ImageVerifier, RejectsAnImageWithoutNodesOrItems) {

@@ -673,9 +673,14 @@ private:
         }
     }
 
+    // The Drv entry point answers the layout item from this table in every
+    // image, and fails when any of its parts is missing.
     void CheckLayout() {
         const LayoutTable& l = image_.layout;
-        if (l.keys == nullptr) {
+        if (l.keys == nullptr || l.recordsA == nullptr || l.recordsB == nullptr ||
+            l.recordsC == nullptr || l.recordsD == nullptr) {
+            Report(kNoNode, "table layoutTable", "a missing key table or record array",
+                   "the key rows and all four record arrays");
             return;
         }
         std::set<std::array<int16_t, 6>> rows;

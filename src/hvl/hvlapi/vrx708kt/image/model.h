@@ -1,7 +1,7 @@
 // model.h - the database of this printer model, described part by part.
 //
-// Each Describe function adds its items' trees to the model in the order of
-// the catalogue. The trees whose leaves the Drv bundles gather are handed on
+// Each Describe function adds its items' trees to the model, partition by
+// partition and item by item. The trees whose leaves the Drv bundles gather are handed on
 // to the side tables, which name them as bundle members.
 #pragma once
 
