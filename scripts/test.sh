@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the full test suite: the default build, then the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs the full test suite: the default build, the same tests
+# under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# ThreadSanitizer, the test executables under valgrind memcheck, and each
+# fuzz target for 60 seconds from its kept corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset default
 bash scripts/check-install.sh build/default
 cmake --workflow --preset asan
+cmake --workflow --preset tsan
+bash scripts/valgrind.sh
+bash scripts/fuzz.sh 60

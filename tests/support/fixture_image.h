@@ -29,6 +29,9 @@ struct FixtureImage {
     BundleTable bundles{};
     LayoutTable layout{};
 
+    // The appenders push element by element: a range insert into an empty
+    // vector trips a false stringop-overflow warning of g++ 12 under sanitizers.
+
     // Appends a node and returns its index.
     uint32_t Add(NodeEntry node) {
         nodes.push_back(node);
@@ -41,20 +44,20 @@ struct FixtureImage {
     // Appends bytes to bytePool and returns their offset.
     uint32_t Bytes(const std::vector<uint8_t>& bytes) {
         const auto offset = static_cast<uint32_t>(bytePool.size());
-        bytePool.insert(bytePool.end(), bytes.begin(), bytes.end());
+        for (const uint8_t b : bytes) bytePool.push_back(b);
         return offset;
     }
     // Appends a text and its NUL to bytePool and returns its offset.
     uint32_t Text(const std::string& text) {
         const auto offset = static_cast<uint32_t>(bytePool.size());
-        bytePool.insert(bytePool.end(), text.begin(), text.end());
+        for (const char c : text) bytePool.push_back(static_cast<uint8_t>(c));
         bytePool.push_back(0);
         return offset;
     }
     // Appends a string (no terminator) to stringPool and returns its offset.
     uint32_t String(const std::string& text) {
         const auto offset = static_cast<uint32_t>(stringPool.size());
-        stringPool.insert(stringPool.end(), text.begin(), text.end());
+        for (const char c : text) stringPool.push_back(static_cast<uint8_t>(c));
         return offset;
     }
 

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,19 @@
 
 namespace hvl::imagegen {
 
-using Where = std::source_location;
+// The model line a builder call was written on. Built on the compilers'
+// __builtin_FILE/__builtin_LINE, which every toolchain of the project has
+// (std::source_location is missing from clang 14 with libstdc++ 12).
+struct Where {
+    const char* file;
+    uint32_t lineNumber;
+    static constexpr Where current(const char* callerFile = __builtin_FILE(),
+                                   int callerLine = __builtin_LINE()) {
+        return Where{callerFile, static_cast<uint32_t>(callerLine)};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr uint32_t line() const { return lineNumber; }
+};
 
 // The model line that made a node.
 struct Origin {

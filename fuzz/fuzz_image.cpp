@@ -1,0 +1,207 @@
+// fuzz_image - builds a whole image from the input and queries it through
+// the engine. Any answer is acceptable, a fault is not. With the first
+// byte's low bit set the verifier runs first, and an image it accepts must
+// never make the engine answer RESULT_ERROR.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "access.h"
+#include "engine.h"
+#include "fake_platform.h"
+#include "fuzz_input.h"
+#include "image_verifier.h"
+
+namespace hvl::fuzz {
+namespace {
+
+// Every table is exactly as long as its count says: the counts are the only
+// truth the engine has, so a count longer than its array would be the
+// harness's fault, not the engine's.
+struct OwnedImage {
+    std::vector<NodeEntry> nodes;
+    std::vector<uint16_t> itemIds;
+    std::vector<uint32_t> itemRoots;
+    std::vector<int32_t> int32Pool;
+    std::vector<uint16_t> int16Pool;
+    std::vector<uint8_t> bytePool;
+    std::vector<uint8_t> stringPool;
+    std::vector<uint16_t> choiceSetting, choiceLength, choiceValues;
+    std::vector<int32_t> choiceStart, choiceLabels;
+    std::vector<uint16_t> bundleIds, bundleLength;
+    std::vector<uint32_t> bundleStart, bundleMembers;
+    std::vector<LayoutKey> layoutKeys;
+    std::vector<uint8_t> recordsA, recordsB, recordsC, recordsD;
+
+    template <typename T>
+    static const T* Data(const std::vector<T>& v) { return v.empty() ? nullptr : v.data(); }
+    template <typename T>
+    static uint32_t Count(const std::vector<T>& v) { return static_cast<uint32_t>(v.size()); }
+
+    DatabaseImage View() const {
+        DatabaseImage image{};
+        image.nodes = Data(nodes);
+        image.nodeCount = Count(nodes);
+        image.itemIds = Data(itemIds);
+        image.itemRoots = Data(itemRoots);
+        image.itemCount = Count(itemIds);
+        image.int32Pool = Data(int32Pool);
+        image.int32Count = Count(int32Pool);
+        image.int16Pool = Data(int16Pool);
+        image.int16Count = Count(int16Pool);
+        image.bytePool = Data(bytePool);
+        image.byteCount = Count(bytePool);
+        image.stringPool = Data(stringPool);
+        image.stringCount = Count(stringPool);
+        image.choiceLists = {Data(choiceSetting), Data(choiceLength), Data(choiceStart), Count(choiceSetting),
+                             Data(choiceValues),  Data(choiceLabels), Count(choiceValues)};
+        image.bundles = {Data(bundleIds), Data(bundleLength), Data(bundleStart), Count(bundleIds),
+                         Data(bundleMembers), Count(bundleMembers)};
+        image.layout = {Data(layoutKeys), Count(layoutKeys),
+                        Data(recordsA),   Count(recordsA) / kLayoutRecordASize,
+                        Data(recordsB),   Count(recordsB) / kLayoutRecordBSize,
+                        Data(recordsC),   Count(recordsC) / kLayoutRecordCSize,
+                        Data(recordsD),   Count(recordsD) / kLayoutRecordDSize};
+        return image;
+    }
+};
+
+// Small numbers, so that indices made from the input often land in range.
+uint32_t SmallIndex(FuzzInput& in) {
+    const uint8_t b = in.Byte();
+    return b < 224 ? b % 48u : in.Word32();
+}
+
+void ReadImage(FuzzInput& in, OwnedImage& img) {
+    const uint32_t nodeCount = in.Byte() % 64;
+    for (uint32_t i = 0; i < nodeCount; ++i) {
+        const uint8_t kind = static_cast<uint8_t>(in.Byte() % 23);
+        const uint32_t operand = SmallIndex(in);
+        const uint8_t tailMode = in.Byte();
+        uint32_t tail;
+        if (tailMode < 128) {
+            tail = MakeTail(static_cast<uint16_t>(in.Byte() % 8), static_cast<uint16_t>(in.Word16() % 0x7000));
+        } else {
+            tail = tailMode < 192 ? SmallIndex(in) : in.Word32();
+        }
+        img.nodes.push_back({MakeHead(kind, operand), tail});
+    }
+    const uint32_t items = in.Byte() % 12;
+    for (uint32_t i = 0; i < items; ++i) {
+        const uint8_t pick = in.Byte();
+        static constexpr uint16_t kIds[] = {0x0008, 0x0002, 0x1003, 0x1012, 0x5002, 0x5008, 0x500E, 0x2001};
+        img.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
+        img.itemRoots.push_back(SmallIndex(in));
+    }
+    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.int16Pool.push_back(in.Word16());
+    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.bytePool.push_back(in.Byte());
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
+    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+        img.choiceSetting.push_back(static_cast<uint16_t>(in.Byte() % 32));
+        img.choiceLength.push_back(static_cast<uint16_t>(in.Byte() % 6));
+        img.choiceStart.push_back(static_cast<int32_t>(SmallIndex(in)));
+    }
+    for (uint32_t i = in.Byte() % 8; i > 0; --i) {
+        img.choiceValues.push_back(static_cast<uint16_t>(in.Byte() % 8));
+        img.choiceLabels.push_back(static_cast<int32_t>(in.Word16()));
+    }
+    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+        img.bundleIds.push_back(static_cast<uint16_t>(0x1018 + in.Byte() % 6));
+        img.bundleLength.push_back(static_cast<uint16_t>(in.Byte() % 4));
+        img.bundleStart.push_back(SmallIndex(in));
+    }
+    for (uint32_t i = in.Byte() % 6; i > 0; --i) img.bundleMembers.push_back(SmallIndex(in));
+    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+        LayoutKey key{};
+        key.setting4 = static_cast<int16_t>(in.Byte() % 3);
+        key.recordA = static_cast<uint16_t>(in.Byte() % 3);
+        key.recordB = static_cast<uint16_t>(in.Byte() % 2);
+        key.recordC = static_cast<uint16_t>(in.Byte() % 2);
+        key.recordD = static_cast<uint16_t>(in.Byte() % 2);
+        img.layoutKeys.push_back(key);
+    }
+    img.recordsA.assign(kLayoutRecordASize * (in.Byte() % 3), 0x11);
+    img.recordsB.assign(kLayoutRecordBSize * (in.Byte() % 2), 0x22);
+    img.recordsC.assign(kLayoutRecordCSize * (in.Byte() % 2), 0x33);
+    img.recordsD.assign(kLayoutRecordDSize * (in.Byte() % 2), 0x44);
+}
+
+bool HasPrinterDataSwitch(const OwnedImage& img) {
+    for (const NodeEntry& node : img.nodes) {
+        if (NodeKindOf(node.head) == KIND_PRINTER_DATA_SWITCH) return true;
+    }
+    return false;
+}
+
+Partition PartitionOf(uint16_t id) {
+    switch (id >> 12) {
+        case 1: return Partition::Drv;
+        case 2: return Partition::LM;
+        case 3: return Partition::Mnt;
+        case 4: return Partition::PA;
+        case 6: return Partition::SM;
+        default: return Partition::Root;
+    }
+}
+
+}  // namespace
+}  // namespace hvl::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace hvl;
+    using namespace hvl::fuzz;
+    fake::ResetFakePlatform();
+    FuzzInput in{data, size};
+    const bool verifyFirst = (in.Byte() & 1) != 0;
+    OwnedImage owned;
+    ReadImage(in, owned);
+    const DatabaseImage image = owned.View();
+
+    bool mustNotFail = false;
+    if (verifyFirst) {
+        if (!VerifyImage(image).Passed()) return 0;
+        // A printer-data selector depends on item 0x0008 naming a value for
+        // its key, which is the printer's business rather than the image's shape.
+        mustNotFail = !HasPrinterDataSwitch(owned);
+    }
+
+    std::vector<int32_t> settings(96);
+    for (int32_t& setting : settings) setting = static_cast<int32_t>(in.Byte() % 4);
+    const char* strings[] = {"A", "AB", "", nullptr, "BA"};
+    RequestRecord request{};
+    request.settingCount = static_cast<uint32_t>(settings.size());
+    request.settings = settings.data();
+    request.stringCount = 5;
+    request.strings = strings;
+    request.printerHandle = fake::CallerHandle(u"P");
+    fake::SetPrinterDword(u"P", u"AB", in.Byte());
+
+    std::vector<uint16_t> ids = owned.itemIds;
+    for (uint16_t id = 0x100C; id <= 0x101E; ++id) ids.push_back(id);
+    for (const uint16_t id : ids) {
+        const Partition partition = PartitionOf(id);
+        uint32_t needed = 0;
+        int32_t result;
+        if ((id >> 12) == 5) {
+            LeafRef leaf{};
+            result = LookupItem(image, id, &request, &leaf);
+            if (result == RESULT_OK) result = ReadLeaf(image, &request, 0, nullptr, &needed, leaf);
+        } else {
+            result = AccessDataBase(image, partition, id, &request, 0, nullptr, &needed);
+            if (result == RESULT_MORE_DATA && needed <= (1u << 20)) {
+                std::vector<uint8_t> buffer(needed);
+                result = AccessDataBase(image, partition, id, &request, needed, buffer.data(), &needed);
+            }
+        }
+        if (mustNotFail && result == RESULT_ERROR) {
+            std::fprintf(stderr, "verified image answered RESULT_ERROR for item 0x%04X\n", id);
+            std::abort();
+        }
+    }
+    if (fake::BlocksHeld() != 0) {
+        std::fprintf(stderr, "a heap block is still held\n");
+        std::abort();
+    }
+    return 0;
+}

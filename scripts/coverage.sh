@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds with coverage counters, runs every test and reports the line and
+# branch coverage of the library sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find build/coverage -name '*.gcda' -delete 2>/dev/null || true
+cmake --workflow --preset coverage
+gcovr --root . --filter 'src/' --exclude-unreachable-branches --print-summary \
+      --txt build/coverage/coverage.txt build/coverage
+gcovr --root . --filter 'src/' --exclude-unreachable-branches --branches \
+      --txt build/coverage/branches.txt build/coverage >/dev/null
+echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"
