@@ -8,6 +8,7 @@
 #include "items_command.h"
 #include "partitions.h"
 #include "query_command.h"
+#include "sweep_command.h"
 #include "result_names.h"
 
 namespace {
@@ -69,6 +70,19 @@ void AddCheck(CLI::App& app, hvldb::CheckOptions& options) {
     check->add_flag("--json", options.json, "print one JSON document");
 }
 
+void AddSweep(CLI::App& app, hvldb::SweepOptions& options) {
+    CLI::App* sweep = app.add_subcommand("sweep", "Answer every item under every combination its tests tell apart");
+    sweep->footer(
+        "For each public item, the values that its decision trees test (plus one value\n"
+        "that no case tests) are tried wherever a tree reads a setting or string, and the\n"
+        "answer is printed on one line: partition, item, arguments, result, size, value.\n"
+        "The output is sorted and the same on every run, so two sweeps can be compared:\n"
+        "  hvldb sweep > before.txt   (edit the model, rebuild)   hvldb sweep > after.txt\n"
+        "  diff before.txt after.txt");
+    sweep->add_option("items", options.items, "only these items (ids, decimal or 0x-hex)");
+    sweep->add_flag("--json", options.json, "print one JSON array (format in the README)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +98,8 @@ int main(int argc, char** argv) {
     AddExplain(app, explainOptions);
     hvldb::CheckOptions checkOptions;
     AddCheck(app, checkOptions);
+    hvldb::SweepOptions sweepOptions;
+    AddSweep(app, sweepOptions);
 
     try {
         app.parse(argc, argv);
@@ -99,6 +115,7 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("query")) return hvldb::RunQueryCommand(queryOptions, std::cout, std::cerr);
     if (app.got_subcommand("items")) return hvldb::RunItemsCommand(itemsOptions, std::cout, std::cerr);
     if (app.got_subcommand("explain")) return hvldb::RunExplainCommand(explainOptions, std::cout, std::cerr);
+    if (app.got_subcommand("sweep")) return hvldb::RunSweepCommand(sweepOptions, std::cout, std::cerr);
     if (app.got_subcommand("check")) return hvldb::RunCheckCommand(checkOptions, std::cout, std::cerr);
     return hvldb::kExitUsage;
 }

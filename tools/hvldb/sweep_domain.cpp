@@ -1,0 +1,120 @@
+// sweep_domain.cpp - the tested values of an item's trees.
+#include "sweep_domain.h"
+
+#include <functional>
+
+#include "engine.h"
+#include "image_nodes.h"
+
+namespace hvldb {
+namespace {
+
+// One test that a setting's value goes through somewhere in the trees.
+struct SettingTest {
+    uint32_t mask = 0xFFFFFFFFu;  // MaskedSettingSwitch
+    bool range = false;
+    int32_t low = 0;
+    int32_t high = 0;  // equal to low for a plain value test
+
+    bool Matches(int32_t value) const {
+        const auto masked = static_cast<int32_t>(static_cast<uint32_t>(value) & mask);
+        return range ? masked >= low && masked <= high : masked == low;
+    }
+};
+
+class DomainScan {
+public:
+    explicit DomainScan(const hvl::DatabaseImage& image) : image_(image) {}
+
+    void Scan(uint32_t index, uint32_t depth) {
+        if (depth > hvl::kMaxWalkDepth || !seen_.insert(index).second) return;
+        const auto node = NodeAt(image_, index);
+        if (!node) return;
+        if (node->kind == hvl::KIND_GUARDED_SEQUENCE) {
+            for (const uint32_t child : RunOf(image_, *node)) {
+                const auto guard = NodeAt(image_, child);
+                if (guard && guard->kind == hvl::KIND_GUARD) {
+                    AddTest(node->key(), {0xFFFFFFFFu, false, guard->key(), guard->key()});
+                }
+            }
+        } else if (node->kind == hvl::KIND_SETTING_SWITCH || node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
+            uint32_t mask = 0xFFFFFFFFu;
+            if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
+                const auto spec = NodeAt(image_, node->operand);
+                if (!spec) return;
+                mask = spec->tail;
+            }
+            for (const uint32_t at : RunOf(image_, *node)) ScanCase(node->key(), mask, at);
+        } else if (node->kind == hvl::KIND_STRING_SWITCH) {
+            auto& tested = strings_[node->key()];
+            for (const uint32_t at : RunOf(image_, *node)) {
+                const auto stringCase = NodeAt(image_, at);
+                if (stringCase && stringCase->kind == hvl::KIND_STRING_CASE) {
+                    if (const auto text = CaseString(image_, *stringCase)) tested.insert(*text);
+                }
+            }
+        }
+        for (const uint32_t next : RunOf(image_, *node)) Scan(next, depth + 1);
+    }
+
+    SweepDomain Domain() const {
+        SweepDomain domain;
+        for (const auto& [index, tests] : settingTests_) {
+            std::set<int32_t> values;
+            for (const SettingTest& test : tests) {
+                values.insert(test.low);
+                if (test.range) values.insert(test.high);
+            }
+            // The smallest non-negative value that no test takes.
+            for (int32_t candidate = 0;; ++candidate) {
+                bool tested = false;
+                for (const SettingTest& test : tests) tested = tested || test.Matches(candidate);
+                if (!tested) {
+                    values.insert(candidate);
+                    break;
+                }
+            }
+            domain.settings[index].assign(values.begin(), values.end());
+        }
+        for (const auto& [index, tested] : strings_) {
+            std::set<std::string> values = tested;
+            for (std::string candidate;; candidate += '?') {
+                if (!tested.contains(candidate)) {
+                    values.insert(candidate);
+                    break;
+                }
+            }
+            domain.strings[index].assign(values.begin(), values.end());
+        }
+        return domain;
+    }
+
+private:
+    void ScanCase(uint32_t setting, uint32_t mask, uint32_t at) {
+        const auto node = NodeAt(image_, at);
+        if (!node) return;
+        if (node->kind == hvl::KIND_VALUE_CASE) {
+            AddTest(setting, {mask, false, static_cast<int32_t>(node->tail), static_cast<int32_t>(node->tail)});
+        } else if (node->kind == hvl::KIND_RANGE_CASE && image_.int32Pool != nullptr &&
+                   node->tail + 1 < image_.int32Count) {
+            AddTest(setting, {mask, true, image_.int32Pool[node->tail], image_.int32Pool[node->tail + 1]});
+        }
+    }
+
+    void AddTest(uint32_t setting, SettingTest test) { settingTests_[setting].push_back(test); }
+
+    const hvl::DatabaseImage& image_;
+    std::set<uint32_t> seen_;
+    std::map<uint32_t, std::vector<SettingTest>> settingTests_;
+    std::map<uint32_t, std::set<std::string>> strings_;
+};
+
+}  // namespace
+
+SweepDomain CollectDomain(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts) {
+    DomainScan scan(image);
+    for (const WalkStart& start : starts) scan.Scan(start.node, 0);
+    return scan.Domain();
+}
+
+}  // namespace hvldb

@@ -1,0 +1,29 @@
+// sweep_walk.h - the argument combinations under which an item's trees can
+// answer differently. The walk follows the engine's rules, but where a
+// selector or guard reads a setting or string argument not yet chosen, it
+// tries each value of the domain in turn; so only the combinations that a
+// walk can tell apart are produced, not the full product of all domains.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database_image.h"
+#include "sweep_domain.h"
+
+namespace hvldb {
+
+struct Assignment {
+    std::map<uint32_t, int32_t> settings;
+    std::map<uint32_t, std::string> strings;
+    auto operator<=>(const Assignment&) const = default;
+};
+
+// The distinct assignments reached by walking every start in order (as a
+// bundle walks its members), sorted. Settings no walk reads stay unchosen.
+std::vector<Assignment> EnumerateAssignments(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                                             const SweepDomain& domain);
+
+}  // namespace hvldb
