@@ -415,14 +415,14 @@ private:
                 CheckCases(n, Operand(n), CountOf(tail));
                 break;
             case KIND_MASKED_SETTING_SWITCH: {
-                const uint32_t spec = Operand(n);
-                if (!InNodes(spec) || Kind(spec) != KIND_MASK_SPEC) {
-                    NodeProblem(n, "operand " + std::to_string(spec) +
-                                       (InNodes(spec) ? " of kind " + NodeKindName(Kind(spec))
+                const uint32_t maskNode = Operand(n);
+                if (!InNodes(maskNode) || Kind(maskNode) != KIND_MASK_SPEC) {
+                    NodeProblem(n, "operand " + std::to_string(maskNode) +
+                                       (InNodes(maskNode) ? " of kind " + NodeKindName(Kind(maskNode))
                                                       : std::string(" beyond the node table")),
                                 "a MaskSpec node");
                 } else {
-                    CheckCases(n, Operand(spec), CountOf(tail));
+                    CheckCases(n, Operand(maskNode), CountOf(tail));
                 }
                 break;
             }
