@@ -419,7 +419,7 @@ private:
                 if (!InNodes(maskNode) || Kind(maskNode) != KIND_MASK_SPEC) {
                     NodeProblem(n, "operand " + std::to_string(maskNode) +
                                        (InNodes(maskNode) ? " of kind " + NodeKindName(Kind(maskNode))
-                                                      : std::string(" beyond the node table")),
+                                                          : std::string(" beyond the node table")),
                                 "a MaskSpec node");
                 } else {
                     CheckCases(n, Operand(maskNode), CountOf(tail));
