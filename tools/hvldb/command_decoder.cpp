@@ -9,6 +9,7 @@ namespace hvldb {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kFormFeed = 0x0C;
 constexpr std::string_view kBlockStart = "QTLSTART";
 constexpr std::string_view kBlockEnd = "QTLEND";
 
@@ -49,6 +50,11 @@ struct Unread {
 std::size_t ReadCommand(std::span<const uint8_t> bytes, std::size_t at, CommandPiece& piece, Unread& unread) {
     std::string& note = unread.note;
     const std::size_t left = bytes.size() - at;
+    if (bytes[at] == kFormFeed) {
+        piece.type = PieceType::FormFeed;
+        piece.name = "FF";
+        return 1;
+    }
     if (bytes[at] == kEsc) {
         if (left < 2) {
             note = "ESC at the end of the stream";

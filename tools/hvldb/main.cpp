@@ -101,6 +101,13 @@ int main(int argc, char** argv) {
     hvldb::SweepOptions sweepOptions;
     AddSweep(app, sweepOptions);
 
+    // CLI11 would report a mistyped subcommand only as a missing one.
+    const auto known = app.get_subcommands([&](CLI::App* sub) { return argc > 1 && sub->check_name(argv[1]); });
+    if (argc > 1 && argv[1][0] != '-' && known.empty()) {
+        std::cerr << "hvldb: unknown subcommand '" << argv[1]
+                  << "' (expected query, items, explain, check or sweep; see hvldb --help)\n";
+        return hvldb::kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

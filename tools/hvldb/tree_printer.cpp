@@ -48,6 +48,9 @@ public:
             const auto child = NodeAt(image_, next);
             if (child && IsCaseKind(child->kind)) {
                 Print(child->operand, inner, CaseLead(*child), depth + 1);
+            } else if (child && child->kind == hvl::KIND_GUARD && node->kind == hvl::KIND_GUARDED_SEQUENCE) {
+                Print(next, inner, "when s" + std::to_string(node->key()) + " == " + std::to_string(child->key()) + ": ",
+                      depth + 1);
             } else {
                 Print(next, inner, "", depth + 1);
             }
@@ -86,7 +89,7 @@ private:
             case hvl::KIND_SEQUENCE: return name + ", " + std::to_string(node.count()) + " children";
             case hvl::KIND_GUARDED_SEQUENCE:
                 return name + " on s" + std::to_string(node.key()) + ", " + std::to_string(node.count()) + " children";
-            case hvl::KIND_GUARD: return name + " s == " + std::to_string(node.key());
+            case hvl::KIND_GUARD: return name + ", " + std::to_string(node.count()) + " children";
             default:
                 if (IsSelector(node.kind)) {
                     return name + " on " + ReadsOf(image_, node) + ", " + std::to_string(node.count()) + " cases";

@@ -20,6 +20,7 @@ const char* PieceTypeName(PieceType type) {
     switch (type) {
         case PieceType::Escape: return "escape";
         case PieceType::Reset: return "reset";
+        case PieceType::FormFeed: return "formfeed";
         case PieceType::ControlBlock: return "control";
         case PieceType::Raw: return "raw";
     }
@@ -42,6 +43,7 @@ nlohmann::ordered_json PieceToJson(const CommandPiece& piece) {
             break;
         }
         case PieceType::Reset:
+        case PieceType::FormFeed:
             json["command"] = piece.name;
             break;
         case PieceType::ControlBlock:

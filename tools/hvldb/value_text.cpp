@@ -40,7 +40,10 @@ void PrintCommands(std::ostream& out, const std::vector<CommandPiece>& pieces, c
                 out << '\n';
                 break;
             case PieceType::Reset:
-                out << piece.name << '\n';
+                out << piece.name << "  (reset)\n";
+                break;
+            case PieceType::FormFeed:
+                out << piece.name << "  (form feed)\n";
                 break;
             case PieceType::ControlBlock:
                 out << "QTLSTART ... QTLEND, " << piece.lines.size() << " line"
