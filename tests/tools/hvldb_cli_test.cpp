@@ -2,6 +2,7 @@
 // built-in image, in plain and JSON output, with its errors and exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -27,7 +28,8 @@ std::string Quote(const std::string& arg) {
 }
 
 Outcome Hvldb(const std::vector<std::string>& args) {
-    const std::string errPath = testing::TempDir() + "hvldb_stderr.txt";
+    // CTest runs test cases in parallel processes: one file per process.
+    const std::string errPath = testing::TempDir() + "hvldb_stderr_" + std::to_string(getpid()) + ".txt";
     std::string command = Quote(HVLDB_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>" + Quote(errPath);
@@ -43,6 +45,7 @@ Outcome Hvldb(const std::vector<std::string>& args) {
     std::stringstream text;
     text << err.rdbuf();
     run.err = text.str();
+    std::remove(errPath.c_str());
     return run;
 }
 
