@@ -35,9 +35,9 @@ std::vector<uint32_t> RunOf(const hvl::DatabaseImage& image, const Node& node) {
         case hvl::KIND_COUNTRY_SWITCH:
             break;
         case hvl::KIND_MASKED_SETTING_SWITCH: {
-            const auto spec = NodeAt(image, node.operand);
-            if (!spec || spec->kind != hvl::KIND_MASK_SPEC) return {};
-            first = spec->operand;
+            const auto maskNode = NodeAt(image, node.operand);
+            if (!maskNode || maskNode->kind != hvl::KIND_MASK_SPEC) return {};
+            first = maskNode->operand;
             break;
         }
         case hvl::KIND_VALUE_CASE:
@@ -62,9 +62,9 @@ std::string ReadsOf(const hvl::DatabaseImage& image, const Node& node) {
         case hvl::KIND_GUARDED_SEQUENCE:
             return "s" + std::to_string(node.key());
         case hvl::KIND_MASKED_SETTING_SWITCH: {
-            const auto spec = NodeAt(image, node.operand);
+            const auto maskNode = NodeAt(image, node.operand);
             std::snprintf(text, sizeof text, "s%u&0x%X", static_cast<unsigned>(node.key()),
-                          spec ? static_cast<unsigned>(spec->tail) : 0u);
+                          maskNode ? static_cast<unsigned>(maskNode->tail) : 0u);
             return text;
         }
         case hvl::KIND_STRING_SWITCH: return "string " + std::to_string(node.key());

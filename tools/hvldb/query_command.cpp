@@ -6,7 +6,7 @@
 #include "json_output.h"
 #include "partitions.h"
 #include "query_runner.h"
-#include "request_spec.h"
+#include "request_args.h"
 #include "result_names.h"
 #include "value_decoder.h"
 #include "value_json.h"
@@ -15,16 +15,16 @@
 namespace hvldb {
 namespace {
 
-nlohmann::ordered_json SpecToJson(const RequestSpec& spec, const OwnedRequest& request) {
+nlohmann::ordered_json ArgsToJson(const RequestArgs& args, const OwnedRequest& request) {
     nlohmann::ordered_json json;
     auto settings = nlohmann::ordered_json::object();
-    for (const auto& [index, value] : spec.settings) settings[std::to_string(index)] = value;
+    for (const auto& [index, value] : args.settings) settings[std::to_string(index)] = value;
     auto strings = nlohmann::ordered_json::object();
-    for (const auto& [index, text] : spec.strings) strings[std::to_string(index)] = text;
+    for (const auto& [index, text] : args.strings) strings[std::to_string(index)] = text;
     json["settingCount"] = request.settingCount();
     json["settings"] = settings;
     json["strings"] = strings;
-    json["printer"] = spec.printerName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(spec.printerName);
+    json["printer"] = args.printerName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(args.printerName);
     return json;
 }
 
@@ -55,27 +55,27 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
         err << '\n';
         return kExitUsage;
     }
-    RequestSpec spec;
-    spec.settingCount = options.settingCount;
-    spec.printerName = options.printer;
+    RequestArgs args;
+    args.settingCount = options.settingCount;
+    args.printerName = options.printer;
     for (const std::string& text : options.settings) {
-        if (auto error = AddSetting(spec, text)) {
+        if (auto error = AddSetting(args, text)) {
             err << "hvldb query: " << *error << '\n';
             return kExitUsage;
         }
     }
     for (const std::string& text : options.strings) {
-        if (auto error = AddString(spec, text)) {
+        if (auto error = AddString(args, text)) {
             err << "hvldb query: " << *error << '\n';
             return kExitUsage;
         }
     }
-    if (auto error = CheckSpec(spec)) {
+    if (auto error = CheckSpec(args)) {
         err << "hvldb query: " << *error << '\n';
         return kExitUsage;
     }
 
-    const OwnedRequest request(spec);
+    const OwnedRequest request(args);
     const Answer answer = RunQuery(*partition, *id, *request.record());
     const int exitCode = answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
     const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
@@ -84,7 +84,7 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
         nlohmann::ordered_json json;
         json["partition"] = partition->name;
         json["item"] = HexId(*id);
-        json["request"] = SpecToJson(spec, request);
+        json["request"] = ArgsToJson(args, request);
         json["result"] = ResultName(answer.result);
         json["code"] = answer.result;
         json["size"] = answer.size;

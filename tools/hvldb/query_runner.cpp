@@ -1,7 +1,6 @@
 // query_runner.cpp - the two-call protocol over the public entry points.
 #include "query_runner.h"
 
-#include <cstring>
 
 #include "database_image.h"
 #include "engine.h"

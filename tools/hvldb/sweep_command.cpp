@@ -10,7 +10,7 @@
 #include "json_output.h"
 #include "partitions.h"
 #include "query_runner.h"
-#include "request_spec.h"
+#include "request_args.h"
 #include "result_names.h"
 #include "sweep_domain.h"
 #include "sweep_walk.h"
@@ -149,12 +149,12 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
             assignments = EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
         }
         for (const Assignment& assignment : assignments) {
-            RequestSpec spec;
-            spec.settings = assignment.settings;
-            spec.strings = assignment.strings;
-            spec.settingCount = std::max<uint32_t>(
+            RequestArgs args;
+            args.settings = assignment.settings;
+            args.strings = assignment.strings;
+            args.settingCount = std::max<uint32_t>(
                 kSweepSettingCount, assignment.settings.empty() ? 0 : assignment.settings.rbegin()->first + 1);
-            const OwnedRequest request(spec);
+            const OwnedRequest request(args);
             const Answer answer = RunQuery(*item.partition, item.id, *request.record());
             const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
             const std::string summary = answer.result == RESULT_OK ? SummarizeValue(value) : "";

@@ -40,9 +40,9 @@ public:
         } else if (node->kind == hvl::KIND_SETTING_SWITCH || node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
             uint32_t mask = 0xFFFFFFFFu;
             if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                const auto spec = NodeAt(image_, node->operand);
-                if (!spec) return;
-                mask = spec->tail;
+                const auto maskNode = NodeAt(image_, node->operand);
+                if (!maskNode) return;
+                mask = maskNode->tail;
             }
             for (const uint32_t at : RunOf(image_, *node)) ScanCase(node->key(), mask, at);
         } else if (node->kind == hvl::KIND_STRING_SWITCH) {

@@ -45,9 +45,9 @@ public:
             case hvl::KIND_MASKED_SETTING_SWITCH: {
                 uint32_t mask = 0xFFFFFFFFu;
                 if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                    const auto spec = NodeAt(image_, node->operand);
-                    if (!spec) return {branch};
-                    mask = spec->tail;
+                    const auto maskNode = NodeAt(image_, node->operand);
+                    if (!maskNode) return {branch};
+                    mask = maskNode->tail;
                 }
                 return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
                     const auto value = static_cast<int32_t>(

@@ -1,7 +1,6 @@
 // value_json.cpp - decoded values as JSON.
 #include "value_json.h"
 
-#include <cctype>
 
 namespace hvldb {
 namespace {

@@ -1,4 +1,4 @@
-// request_spec.h - the settings, string arguments and printer of one query,
+// request_args.h - the settings, string arguments and printer of one query,
 // parsed from the command line and turned into a RequestRecord.
 #pragma once
 
@@ -17,27 +17,27 @@ namespace hvldb {
 // database reads, low enough that a typo cannot ask for gigabytes.
 constexpr uint32_t kMaxIndex = 4095;
 
-struct RequestSpec {
+struct RequestArgs {
     std::map<uint32_t, int32_t> settings;     // index -> value
     std::map<uint32_t, std::string> strings;  // index -> text
     std::optional<uint32_t> settingCount;     // overrides "highest index + 1"
     std::string printerName;                  // UTF-8; empty for none
 };
 
-// Parses "INDEX=VALUE" (value decimal or 0x-hex, may be negative) into spec.
+// Parses "INDEX=VALUE" (value decimal or 0x-hex, may be negative) into args.
 // On failure returns a message that says what is wrong.
-std::optional<std::string> AddSetting(RequestSpec& spec, std::string_view text);
+std::optional<std::string> AddSetting(RequestArgs& args, std::string_view text);
 
-// Parses "INDEX=TEXT" into spec.
-std::optional<std::string> AddString(RequestSpec& spec, std::string_view text);
+// Parses "INDEX=TEXT" into args.
+std::optional<std::string> AddString(RequestArgs& args, std::string_view text);
 
-// Checks the spec as a whole (a settings count below a given index).
-std::optional<std::string> CheckSpec(const RequestSpec& spec);
+// Checks the args as a whole (a settings count below a given index).
+std::optional<std::string> CheckSpec(const RequestArgs& args);
 
 // The arrays a RequestRecord points into, owned for the record's lifetime.
 class OwnedRequest {
 public:
-    explicit OwnedRequest(const RequestSpec& spec);
+    explicit OwnedRequest(const RequestArgs& args);
     OwnedRequest(const OwnedRequest&) = delete;
     OwnedRequest& operator=(const OwnedRequest&) = delete;
 

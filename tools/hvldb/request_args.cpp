@@ -1,5 +1,5 @@
-// request_spec.cpp - parsing INDEX=VALUE arguments and building requests.
-#include "request_spec.h"
+// request_args.cpp - parsing INDEX=VALUE arguments and building requests.
+#include "request_args.h"
 
 #include <charconv>
 
@@ -58,7 +58,7 @@ std::optional<std::string> SplitPair(std::string_view text, const char* what, ui
 
 }  // namespace
 
-std::optional<std::string> AddSetting(RequestSpec& spec, std::string_view text) {
+std::optional<std::string> AddSetting(RequestArgs& args, std::string_view text) {
     uint32_t index = 0;
     std::string_view rest;
     if (auto error = SplitPair(text, "setting", &index, &rest)) return error;
@@ -67,50 +67,50 @@ std::optional<std::string> AddSetting(RequestSpec& spec, std::string_view text) 
         return "malformed setting '" + std::string(text) +
                "': the value must be a 32-bit number, decimal or 0x-hex";
     }
-    spec.settings[index] = *value;
+    args.settings[index] = *value;
     return std::nullopt;
 }
 
-std::optional<std::string> AddString(RequestSpec& spec, std::string_view text) {
+std::optional<std::string> AddString(RequestArgs& args, std::string_view text) {
     uint32_t index = 0;
     std::string_view rest;
     if (auto error = SplitPair(text, "string argument", &index, &rest)) return error;
-    spec.strings[index] = std::string(rest);
+    args.strings[index] = std::string(rest);
     return std::nullopt;
 }
 
-std::optional<std::string> CheckSpec(const RequestSpec& spec) {
-    if (spec.settingCount) {
-        if (*spec.settingCount > kMaxIndex + 1) {
-            return "settings count " + std::to_string(*spec.settingCount) + " is above the limit of " +
+std::optional<std::string> CheckSpec(const RequestArgs& args) {
+    if (args.settingCount) {
+        if (*args.settingCount > kMaxIndex + 1) {
+            return "settings count " + std::to_string(*args.settingCount) + " is above the limit of " +
                    std::to_string(kMaxIndex + 1);
         }
-        if (!spec.settings.empty() && spec.settings.rbegin()->first >= *spec.settingCount) {
-            return "setting " + std::to_string(spec.settings.rbegin()->first) +
-                   " lies beyond --settings-count " + std::to_string(*spec.settingCount);
+        if (!args.settings.empty() && args.settings.rbegin()->first >= *args.settingCount) {
+            return "setting " + std::to_string(args.settings.rbegin()->first) +
+                   " lies beyond --settings-count " + std::to_string(*args.settingCount);
         }
     }
-    if (!spec.printerName.empty() && !Utf8ToUtf16(spec.printerName)) {
+    if (!args.printerName.empty() && !Utf8ToUtf16(args.printerName)) {
         return "the printer name is not valid UTF-8";
     }
     return std::nullopt;
 }
 
-OwnedRequest::OwnedRequest(const RequestSpec& spec) {
-    uint32_t count = spec.settings.empty() ? 0 : spec.settings.rbegin()->first + 1;
-    if (spec.settingCount) count = *spec.settingCount;
+OwnedRequest::OwnedRequest(const RequestArgs& args) {
+    uint32_t count = args.settings.empty() ? 0 : args.settings.rbegin()->first + 1;
+    if (args.settingCount) count = *args.settingCount;
     settings_.assign(count, 0);
-    for (const auto& [index, value] : spec.settings) {
+    for (const auto& [index, value] : args.settings) {
         if (index < count) settings_[index] = value;
     }
-    const uint32_t stringCount = spec.strings.empty() ? 0 : spec.strings.rbegin()->first + 1;
-    stringStore_.reserve(spec.strings.size());
+    const uint32_t stringCount = args.strings.empty() ? 0 : args.strings.rbegin()->first + 1;
+    stringStore_.reserve(args.strings.size());
     strings_.assign(stringCount, nullptr);  // a missing argument reads as ""
-    for (const auto& [index, text] : spec.strings) {
+    for (const auto& [index, text] : args.strings) {
         stringStore_.push_back(text);
         strings_[index] = stringStore_.back().c_str();
     }
-    if (!spec.printerName.empty()) printerName_ = Utf8ToUtf16(spec.printerName).value_or(u"");
+    if (!args.printerName.empty()) printerName_ = Utf8ToUtf16(args.printerName).value_or(u"");
 
     record_.settingCount = count;
     record_.settings = count == 0 ? nullptr : settings_.data();
