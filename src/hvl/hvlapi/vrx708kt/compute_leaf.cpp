@@ -8,9 +8,10 @@
 
 #include "access.h"
 #include "command_blocks.h"
-#include "drv_bytes.h"
+#include "byte_order.h"
 #include "engine.h"
 #include "platform/platform.h"
+#include "request_record.h"
 
 namespace hvl {
 namespace {
@@ -37,11 +38,6 @@ constexpr uint32_t kWidthFigureLimit = 480;
 
 // The setting that item 0x0008 maps to the silent-mode window's value name.
 constexpr int32_t kSilentWindowNameKey = 154;
-
-// True when the request carries more than `index` settings.
-bool HasSetting(const RequestRecord* request, uint32_t index) {
-    return request != nullptr && request->settings != nullptr && request->settingCount > index;
-}
 
 // Unsigned 32-bit division with the quotient rounded up.
 constexpr uint32_t DivideUp(uint32_t dividend, uint32_t divisor) {

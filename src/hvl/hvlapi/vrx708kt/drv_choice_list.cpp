@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "drv_bytes.h"
+#include "byte_order.h"
 #include "engine.h"
 #include "platform/platform.h"
 #include "request_record.h"
@@ -191,12 +191,10 @@ int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord
 int32_t AddDependentValues(const DatabaseImage& image, const ChoiceListRule& rule,
                            const RequestRecord* request, void* entries, uint32_t entryCount) {
     const uint16_t s = rule.dependentSetting;
-    if (request == nullptr || request->settings == nullptr || request->settingCount <= s) {
-        return RESULT_BAD_SETTINGS;
-    }
+    if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
     if (scratch == nullptr) return RESULT_ERROR;
-    if (scratch->settings == nullptr || scratch->settingCount <= s) {
+    if (!HasSetting(scratch, s)) {
         FreeRequestRecord(scratch);
         return RESULT_ERROR;
     }

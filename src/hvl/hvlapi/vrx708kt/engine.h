@@ -20,6 +20,11 @@ constexpr uint16_t kFragmentItem = 0x5008;      // command fragments gathered by
 // Deepest nesting the walk follows; a deeper (or cyclic) image gives RESULT_ERROR.
 constexpr uint32_t kMaxWalkDepth = 64;
 
+// Finds id in the item index (first entry wins) and reads its root node:
+// RESULT_NO_ITEM when absent, RESULT_ERROR for a missing index or a root
+// outside the node table.
+[[nodiscard]] int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root);
+
 // Finds the leaf that answers itemId (low 16 bits) under request, scanning
 // the item index from its start and walking the item's tree.
 [[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,

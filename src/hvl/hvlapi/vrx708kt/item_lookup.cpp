@@ -2,25 +2,32 @@
 // caller's buffer under the size protocol.
 #include <cstring>
 
+#include "byte_order.h"
 #include "compute_leaf.h"
 #include "engine.h"
 
 namespace hvl {
 
-int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                   LeafRef* leafRef) {
+int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) {
         return RESULT_ERROR;
     }
-    const auto id = static_cast<uint16_t>(itemId);
     uint32_t position = 0;
     while (position < image.itemCount && image.itemIds[position] != id) ++position;
     if (position == image.itemCount) return RESULT_NO_ITEM;
 
-    const uint32_t root = image.itemRoots[position];
-    if (image.nodes == nullptr || root >= image.nodeCount) return RESULT_ERROR;
-    const NodeEntry node = image.nodes[root];
-    return WalkNode(image, itemId, request, node.head, node.tail, leafRef);
+    const uint32_t index = image.itemRoots[position];
+    if (image.nodes == nullptr || index >= image.nodeCount) return RESULT_ERROR;
+    *root = image.nodes[index];
+    return RESULT_OK;
+}
+
+int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                   LeafRef* leafRef) {
+    NodeEntry root{};
+    const int32_t found = FindItemRoot(image, static_cast<uint16_t>(itemId), &root);
+    if (found != RESULT_OK) return found;
+    return WalkNode(image, itemId, request, root.head, root.tail, leafRef);
 }
 
 namespace {
@@ -38,13 +45,6 @@ constexpr uint32_t DeliveredElementSize(uint8_t kind) {
         case KIND_LEAF_UINT16: return 4;
         default: return 0;
     }
-}
-
-void PutWord(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
 }
 
 // Copies count elements from operand on, widened to their delivered form.
@@ -71,7 +71,7 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
                 const uint32_t value = kind == KIND_LEAF_INT8
                                            ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(stored)))
                                            : stored;
-                PutWord(out + 4 * i, value);
+                StoreWord32(out, 4 * i, value);
             }
             return RESULT_OK;
         case KIND_LEAF_INT16:
@@ -82,13 +82,13 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
                 const uint32_t value = kind == KIND_LEAF_INT16
                                            ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(stored)))
                                            : stored;
-                PutWord(out + 4 * i, value);
+                StoreWord32(out, 4 * i, value);
             }
             return RESULT_OK;
         case KIND_LEAF_INT32:
             if (image.int32Pool == nullptr || !SliceFits(operand, count, image.int32Count)) return RESULT_ERROR;
             for (uint32_t i = 0; i < count; ++i) {
-                PutWord(out + 4 * i, static_cast<uint32_t>(image.int32Pool[operand + i]));
+                StoreInt32(out, 4 * i, image.int32Pool[operand + i]);
             }
             return RESULT_OK;
         default:

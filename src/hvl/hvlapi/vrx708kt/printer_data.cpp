@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "engine.h"
 #include "platform/platform.h"
 
@@ -35,8 +36,7 @@ int32_t ReadPrinterDataDword(const DatabaseImage& image, void* printerHandle, ui
     const uint32_t status = platform::GetPrinterData(printerHandle, name, &type, data, sizeof(data), &needed);
     platform::FreeFixed(name);
     if (status != platform::kSuccess) return 1;
-    *value = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
-                                  (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24));
+    *value = LoadInt32(data, 0);
     return 0;
 }
 

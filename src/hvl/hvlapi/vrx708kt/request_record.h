@@ -13,6 +13,11 @@ namespace hvl {
 constexpr uint32_t kCopyKindValueName = 0;  // 1 setting, 1 string, no source
 constexpr uint32_t kCopyKindChoices = 1;    // 95 settings, no strings
 
+// True when the request carries setting `index` (an array and a count above it).
+[[nodiscard]] inline bool HasSetting(const RequestRecord* request, uint32_t index) {
+    return request != nullptr && request->settings != nullptr && index < request->settingCount;
+}
+
 // Makes a scratch record of the copy kind (0 to 5), filled from source when
 // given. Slots the source does not fill are cleared; a count whose array is
 // null counts as 0. Null for an unknown kind or an exhausted heap.

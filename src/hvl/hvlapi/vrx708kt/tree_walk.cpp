@@ -25,26 +25,28 @@ struct Walk {
     return true;
 }
 
+// Reads node `first + offset` of a run; false when it lies past the table
+// (the sum is taken in 64 bits, so no operand and offset can wrap into range).
+[[nodiscard]] bool FetchRunNode(const DatabaseImage& image, uint32_t first, uint32_t offset, NodeEntry* node) {
+    const uint64_t index = static_cast<uint64_t>(first) + offset;
+    return index < image.nodeCount && FetchNode(image, static_cast<uint32_t>(index), node);
+}
+
 // Walks count consecutive nodes from first; the first result other than
 // RESULT_NO_VALUE ends the run.
 [[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry child{};
-        // first + i may exceed 32 bits only past the table's end, which the
-        // 64-bit sum catches as out of range.
-        const uint64_t index = static_cast<uint64_t>(first) + i;
-        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &child)) {
-            return RESULT_ERROR;
-        }
+        if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
         const int32_t result = WalkAt(walk, child, depth + 1);
         if (result != RESULT_NO_VALUE) return result;
     }
     return RESULT_NO_VALUE;
 }
 
-// Reads settings[index], or reports why it cannot be read.
+// Reads settings[index]; false when the request does not carry it.
 [[nodiscard]] bool SettingAt(const RequestRecord* request, uint32_t index, int32_t* value) {
-    if (request == nullptr || request->settings == nullptr || index >= request->settingCount) return false;
+    if (!HasSetting(request, index)) return false;
     *value = request->settings[index];
     return true;
 }
@@ -54,11 +56,8 @@ struct Walk {
     const uint32_t count = CountOf(node.tail);
     const uint16_t settingIndex = KeyOf(node.tail);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t index = static_cast<uint64_t>(first) + i;
         NodeEntry child{};
-        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &child)) {
-            return RESULT_ERROR;
-        }
+        if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
         int32_t result;
         if (NodeKindOf(child.head) == KIND_GUARD) {
             int32_t setting = 0;
@@ -78,11 +77,8 @@ struct Walk {
 [[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
                                      uint32_t depth) {
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t index = static_cast<uint64_t>(first) + i;
         NodeEntry current{};
-        if (index >= walk.image.nodeCount || !FetchNode(walk.image, static_cast<uint32_t>(index), &current)) {
-            return RESULT_ERROR;
-        }
+        if (!FetchRunNode(walk.image, first, i, &current)) return RESULT_ERROR;
         bool matches = false;
         switch (NodeKindOf(current.head)) {
             case KIND_VALUE_CASE:
@@ -131,12 +127,9 @@ struct Walk {
 
 [[nodiscard]] int32_t WalkPrinterDataSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
     const DatabaseImage& image = walk.image;
-    if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) return RESULT_ERROR;
-    uint32_t position = 0;
-    while (position < image.itemCount && image.itemIds[position] != kValueNameItem) ++position;
-    if (position == image.itemCount) return RESULT_NO_ITEM;
     NodeEntry nameRoot{};
-    if (!FetchNode(image, image.itemRoots[position], &nameRoot)) return RESULT_ERROR;
+    const int32_t found = FindItemRoot(image, kValueNameItem, &nameRoot);
+    if (found != RESULT_OK) return found;
 
     RequestRecord* scratch = CopyRequestRecord(kCopyKindValueName, nullptr);
     if (scratch == nullptr) return RESULT_ERROR;
@@ -158,9 +151,8 @@ struct Walk {
     // The value could not be read: only a final DefaultCase answers.
     const uint32_t count = CountOf(node.tail);
     if (count == 0) return RESULT_NO_VALUE;
-    const uint64_t last = static_cast<uint64_t>(OperandOf(node.head)) + count - 1;
     NodeEntry lastCase{};
-    if (last >= image.nodeCount || !FetchNode(image, static_cast<uint32_t>(last), &lastCase)) return RESULT_ERROR;
+    if (!FetchRunNode(image, OperandOf(node.head), count - 1, &lastCase)) return RESULT_ERROR;
     if (NodeKindOf(lastCase.head) != KIND_DEFAULT_CASE) return RESULT_NO_VALUE;
     NodeEntry target{};
     if (!FetchNode(image, OperandOf(lastCase.head), &target)) return RESULT_ERROR;
@@ -182,11 +174,8 @@ struct Walk {
     const uint32_t count = CountOf(node.tail);
     const uint16_t stringIndex = KeyOf(node.tail);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t index = static_cast<uint64_t>(first) + i;
         NodeEntry current{};
-        if (index >= image.nodeCount || !FetchNode(image, static_cast<uint32_t>(index), &current)) {
-            return RESULT_ERROR;
-        }
+        if (!FetchRunNode(image, first, i, &current)) return RESULT_ERROR;
         bool matches = false;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_DEFAULT_CASE) {

@@ -1,4 +1,4 @@
-// drv_bytes.h - little-endian words in caller buffers, which need not be
+// byte_order.h - little-endian words in caller buffers, which need not be
 // aligned: every delivered number is little-endian whatever the host.
 #pragma once
 
