@@ -8,14 +8,6 @@ include(CMakePackageConfigHelpers)
 set(HVL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/hvl_vrx708kt)
 set(HVL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/hvl_vrx708kt)
 
-# The library names its public header relative to its own directory, which
-# install() would resolve against this directory instead; give it in full.
-get_target_property(HVL_PUBLIC_HEADER hvl_vrx708kt PUBLIC_HEADER)
-get_target_property(HVL_LIBRARY_SOURCE_DIR hvl_vrx708kt SOURCE_DIR)
-if(NOT IS_ABSOLUTE "${HVL_PUBLIC_HEADER}")
-    set_target_properties(hvl_vrx708kt PROPERTIES PUBLIC_HEADER "${HVL_LIBRARY_SOURCE_DIR}/${HVL_PUBLIC_HEADER}")
-endif()
-
 # The header sits in its own directory, so "hvlapi.h" cannot clash with
 # another package's header of that name.
 install(TARGETS hvl_vrx708kt

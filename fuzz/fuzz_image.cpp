@@ -9,6 +9,7 @@
 #include "access.h"
 #include "engine.h"
 #include "fake_platform.h"
+#include "fixture_image.h"
 #include "fuzz_input.h"
 #include "image_verifier.h"
 
@@ -17,15 +18,10 @@ namespace {
 
 // Every table is exactly as long as its count says: the counts are the only
 // truth the engine has, so a count longer than its array would be the
-// harness's fault, not the engine's.
+// harness's fault, not the engine's. The node table, index and pools are a
+// fixture image; the Drv side tables are kept here beside it.
 struct OwnedImage {
-    std::vector<NodeEntry> nodes;
-    std::vector<uint16_t> itemIds;
-    std::vector<uint32_t> itemRoots;
-    std::vector<int32_t> int32Pool;
-    std::vector<uint16_t> int16Pool;
-    std::vector<uint8_t> bytePool;
-    std::vector<uint8_t> stringPool;
+    test::FixtureImage base;
     std::vector<uint16_t> choiceSetting, choiceLength, choiceValues;
     std::vector<int32_t> choiceStart, choiceLabels;
     std::vector<uint16_t> bundleIds, bundleLength;
@@ -39,20 +35,7 @@ struct OwnedImage {
     static uint32_t Count(const std::vector<T>& v) { return static_cast<uint32_t>(v.size()); }
 
     DatabaseImage View() const {
-        DatabaseImage image{};
-        image.nodes = Data(nodes);
-        image.nodeCount = Count(nodes);
-        image.itemIds = Data(itemIds);
-        image.itemRoots = Data(itemRoots);
-        image.itemCount = Count(itemIds);
-        image.int32Pool = Data(int32Pool);
-        image.int32Count = Count(int32Pool);
-        image.int16Pool = Data(int16Pool);
-        image.int16Count = Count(int16Pool);
-        image.bytePool = Data(bytePool);
-        image.byteCount = Count(bytePool);
-        image.stringPool = Data(stringPool);
-        image.stringCount = Count(stringPool);
+        DatabaseImage image = base.View();
         image.choiceLists = {Data(choiceSetting), Data(choiceLength), Data(choiceStart), Count(choiceSetting),
                              Data(choiceValues),  Data(choiceLabels), Count(choiceValues)};
         image.bundles = {Data(bundleIds), Data(bundleLength), Data(bundleStart), Count(bundleIds),
@@ -84,19 +67,19 @@ void ReadImage(FuzzInput& in, OwnedImage& img) {
         } else {
             tail = tailMode < 192 ? SmallIndex(in) : in.Word32();
         }
-        img.nodes.push_back({MakeHead(kind, operand), tail});
+        img.base.nodes.push_back({MakeHead(kind, operand), tail});
     }
     const uint32_t items = in.Byte() % 12;
     for (uint32_t i = 0; i < items; ++i) {
         const uint8_t pick = in.Byte();
         static constexpr uint16_t kIds[] = {0x0008, 0x0002, 0x1003, 0x1012, 0x5002, 0x5008, 0x500E, 0x2001};
-        img.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
-        img.itemRoots.push_back(SmallIndex(in));
+        img.base.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
+        img.base.itemRoots.push_back(SmallIndex(in));
     }
-    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.int16Pool.push_back(in.Word16());
-    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.bytePool.push_back(in.Byte());
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
+    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.base.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.base.int16Pool.push_back(in.Word16());
+    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.base.bytePool.push_back(in.Byte());
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.base.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
     for (uint32_t i = in.Byte() % 3; i > 0; --i) {
         img.choiceSetting.push_back(static_cast<uint16_t>(in.Byte() % 32));
         img.choiceLength.push_back(static_cast<uint16_t>(in.Byte() % 6));
@@ -128,7 +111,7 @@ void ReadImage(FuzzInput& in, OwnedImage& img) {
 }
 
 bool HasPrinterDataSwitch(const OwnedImage& img) {
-    for (const NodeEntry& node : img.nodes) {
+    for (const NodeEntry& node : img.base.nodes) {
         if (NodeKindOf(node.head) == KIND_PRINTER_DATA_SWITCH) return true;
     }
     return false;
@@ -177,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.printerHandle = fake::CallerHandle(u"P");
     fake::SetPrinterDword(u"P", u"AB", in.Byte());
 
-    std::vector<uint16_t> ids = owned.itemIds;
+    std::vector<uint16_t> ids = owned.base.itemIds;
     for (uint16_t id = 0x100C; id <= 0x101E; ++id) ids.push_back(id);
     for (const uint16_t id : ids) {
         const Partition partition = PartitionOf(id);

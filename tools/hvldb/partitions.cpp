@@ -1,10 +1,14 @@
-// partitions.cpp - the public partitions and the Drv answer shapes.
+// partitions.cpp - the public partitions, and the Drv answer shapes as the
+// library routes them.
 #include "partitions.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+
+#include "drv_choice_list.h"
+#include "drv_dispatch.h"
 
 namespace hvldb {
 namespace {
@@ -17,35 +21,6 @@ constexpr std::array<PartitionInfo, 6> kPartitions = {{
     {"pa", "PA", 0x4001, 0x4FFF, HVL_AccessPADataBase},
     {"sm", "SM", 0x6001, 0x6FFF, HVL_AccessSMDataBase},
 }};
-
-struct DrvShape {
-    uint16_t id;
-    DrvAnswer answer;
-    uint16_t defaultPair;  // 0: none
-};
-
-// The Drv ids that the dispatcher answers by their own rules, with the
-// default-pair item of each choice list. Every other id is a plain leaf.
-constexpr DrvShape kDrvShapes[] = {
-    {0x100C, DrvAnswer::ChoiceList, 0x5003},       {0x100D, DrvAnswer::StaticChoiceList, 0x5003},
-    {0x100E, DrvAnswer::ChoiceList, 0x5004},       {0x100F, DrvAnswer::StaticChoiceList, 0x5004},
-    {0x1010, DrvAnswer::ChoiceList, 0},            {0x1011, DrvAnswer::ChoiceList, 0},
-    {0x1012, DrvAnswer::ChoiceList, 0x5002},       {0x1013, DrvAnswer::StaticChoiceList, 0x5002},
-    {0x1014, DrvAnswer::ChoiceList, 0x500D},       {0x1016, DrvAnswer::ChoiceList, 0x5005},
-    {0x1017, DrvAnswer::ChoiceList, 0x5005},       {0x1018, DrvAnswer::Bundle, 0},
-    {0x1019, DrvAnswer::Bundle, 0},                {0x101A, DrvAnswer::Bundle, 0},
-    {0x101B, DrvAnswer::Bundle, 0},                {0x101C, DrvAnswer::Bundle, 0},
-    {0x101D, DrvAnswer::Bundle, 0},                {0x101E, DrvAnswer::Layout, 0},
-    {0x104D, DrvAnswer::ChoiceList, 0x5010},       {0x104E, DrvAnswer::ChoiceList, 0x5010},
-    {0x1051, DrvAnswer::ChoiceList, 0},            {0x1054, DrvAnswer::ChoiceList, 0x5011},
-};
-
-const DrvShape* FindDrvShape(uint16_t id) {
-    for (const DrvShape& shape : kDrvShapes) {
-        if (shape.id == id) return &shape;
-    }
-    return nullptr;
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -102,22 +77,23 @@ std::string HexId(uint32_t id) {
 }
 
 DrvAnswer DrvAnswerOf(uint16_t id) {
-    const DrvShape* shape = FindDrvShape(id);
-    return shape == nullptr ? DrvAnswer::Plain : shape->answer;
+    switch (hvl::DrvRouteOf(id)) {
+        case hvl::DrvRoute::DatabaseList:
+        case hvl::DrvRoute::StrictList: return DrvAnswer::ChoiceList;
+        case hvl::DrvRoute::StaticList: return DrvAnswer::StaticChoiceList;
+        case hvl::DrvRoute::Bundle: return DrvAnswer::Bundle;
+        case hvl::DrvRoute::Layout: return DrvAnswer::Layout;
+        case hvl::DrvRoute::Plain: break;
+    }
+    return DrvAnswer::Plain;
 }
 
-uint16_t DefaultPairOf(uint16_t id) {
-    const DrvShape* shape = FindDrvShape(id);
-    return shape == nullptr ? 0 : shape->defaultPair;
-}
+uint16_t DefaultPairOf(uint16_t id) { return hvl::ChoiceListDefaultPair(id); }
 
 std::optional<uint16_t> StaticListSettingOf(uint16_t id) {
-    switch (id) {
-        case 0x100D: return 4;
-        case 0x100F: return 5;
-        case 0x1013: return 7;
-        default: return std::nullopt;
-    }
+    const uint16_t setting = hvl::ChoiceListStaticSetting(id);
+    if (setting == 0xFFFF) return std::nullopt;
+    return setting;
 }
 
 }  // namespace hvldb

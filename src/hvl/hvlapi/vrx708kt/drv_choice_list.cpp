@@ -273,6 +273,16 @@ int32_t AddDefaultMarks(const DatabaseImage& image, const ChoiceListRule& rule,
 
 }  // namespace
 
+uint16_t ChoiceListDefaultPair(uint32_t itemId) {
+    const ChoiceListRule* rule = FindRule(itemId);
+    return rule == nullptr || rule->defaultPair == kNone ? 0 : rule->defaultPair;
+}
+
+uint16_t ChoiceListStaticSetting(uint32_t itemId) {
+    const ChoiceListRule* rule = FindRule(itemId);
+    return rule == nullptr ? kNone : rule->valueSetting;
+}
+
 int32_t FinishChoiceList(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                          void* entries, uint32_t entryCount) {
     const ChoiceListRule* rule = FindRule(itemId);

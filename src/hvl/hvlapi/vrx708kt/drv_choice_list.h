@@ -26,6 +26,14 @@ namespace hvl {
                                            const RequestRecord* request, uint32_t bufferSize,
                                            void* buffer, uint32_t* sizeNeeded);
 
+// The Internal item naming the default choice of a list item, or 0 when the
+// list has none (or itemId is not a list).
+[[nodiscard]] uint16_t ChoiceListDefaultPair(uint32_t itemId);
+
+// The setting whose static choice list a static-list item answers with, or
+// 0xFFFF when itemId is not a static list.
+[[nodiscard]] uint16_t ChoiceListStaticSetting(uint32_t itemId);
+
 // Turns the entryCount 32-bit values at the start of entries into
 // ChoiceEntry records and fills them as the item's list requires.
 [[nodiscard]] int32_t FinishChoiceList(const DatabaseImage& image, uint32_t itemId,

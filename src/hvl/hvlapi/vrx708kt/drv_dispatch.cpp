@@ -14,8 +14,6 @@
 namespace hvl {
 namespace {
 
-enum class DrvRoute : uint8_t { Plain, DatabaseList, StaticList, StrictList, Bundle, Layout };
-
 constexpr uint16_t kFirstRouted = 0x100C;
 constexpr uint16_t kLastRouted = 0x1054;
 
@@ -47,12 +45,6 @@ constexpr auto kRouteTable = [] {
 }();
 static_assert(kRouteTable.size() == 73, "the routed range holds 73 ids");
 
-DrvRoute RouteOf(uint32_t itemId) {
-    const auto id = static_cast<uint16_t>(itemId);
-    if (id < kFirstRouted || id > kLastRouted) return DrvRoute::Plain;
-    return kRouteTable[id - kFirstRouted];
-}
-
 int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                       uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     LeafRef leaf{};
@@ -63,9 +55,15 @@ int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId, const Request
 
 }  // namespace
 
+DrvRoute DrvRouteOf(uint32_t itemId) {
+    const auto id = static_cast<uint16_t>(itemId);
+    if (id < kFirstRouted || id > kLastRouted) return DrvRoute::Plain;
+    return kRouteTable[id - kFirstRouted];
+}
+
 int32_t DispatchDrvItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
-    switch (RouteOf(itemId)) {
+    switch (DrvRouteOf(itemId)) {
         case DrvRoute::DatabaseList:
             return ReadDatabaseChoiceList(image, itemId, request, bufferSize, buffer, sizeNeeded);
         case DrvRoute::StaticList:
