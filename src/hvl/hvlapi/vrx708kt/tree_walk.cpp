@@ -32,9 +32,46 @@ struct Walk {
     return index < image.nodeCount && FetchNode(image, static_cast<uint32_t>(index), node);
 }
 
+// The nodes first .. first + count - 1 when all of them lie inside the node
+// table, else null. A run or case list proven in range once is then read
+// without a check per node; one that is not keeps the check per node, so an
+// index past the table still fails only when the scan reaches it, after the
+// nodes before it have been evaluated.
+[[nodiscard]] const NodeEntry* RunInTable(const DatabaseImage& image, uint32_t first, uint32_t count) {
+    if (image.nodes == nullptr || !SliceFits(first, count, image.nodeCount)) return nullptr;
+    return image.nodes + first;
+}
+
+// The leaf rule: the leaf answers when its key is the requested id.
+[[nodiscard]] int32_t MatchLeaf(const Walk& walk, NodeEntry leaf) {
+    if (KeyOf(leaf.tail) != static_cast<uint16_t>(walk.itemId)) return RESULT_NO_VALUE;
+    *walk.leafRef = LeafRef{leaf.head, leaf.tail};
+    return RESULT_OK;
+}
+
+// Walks the target node of a chosen case.
+[[nodiscard]] int32_t WalkTarget(const Walk& walk, uint32_t index, uint32_t depth) {
+    NodeEntry target{};
+    if (!FetchNode(walk.image, index, &target)) return RESULT_ERROR;
+    return WalkAt(walk, target, depth + 1);
+}
+
 // Walks count consecutive nodes from first; the first result other than
 // RESULT_NO_VALUE ends the run.
 [[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
+    const NodeEntry* children = RunInTable(walk.image, first, count);
+    if (children != nullptr && depth < kMaxWalkDepth) {
+        // Leaf children (most children of a run) take the leaf rule here
+        // rather than a call; the depth test WalkAt would make for them is
+        // the one just made for the whole run.
+        for (uint32_t i = 0; i < count; ++i) {
+            const NodeEntry child = children[i];
+            const int32_t result = IsLeafKind(NodeKindOf(child.head)) ? MatchLeaf(walk, child)
+                                                                      : WalkAt(walk, child, depth + 1);
+            if (result != RESULT_NO_VALUE) return result;
+        }
+        return RESULT_NO_VALUE;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry child{};
         if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
@@ -55,13 +92,24 @@ struct Walk {
     const uint32_t first = OperandOf(node.head);
     const uint32_t count = CountOf(node.tail);
     const uint16_t settingIndex = KeyOf(node.tail);
+    const NodeEntry* children = RunInTable(walk.image, first, count);
+    // The setting is read when the first Guard needs it, and kept for the
+    // Guards after it: the request does not change during a call.
+    bool haveSetting = false;
+    int32_t setting = 0;
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry child{};
-        if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
+        if (children != nullptr) {
+            child = children[i];
+        } else if (!FetchRunNode(walk.image, first, i, &child)) {
+            return RESULT_ERROR;
+        }
         int32_t result;
         if (NodeKindOf(child.head) == KIND_GUARD) {
-            int32_t setting = 0;
-            if (!SettingAt(walk.request, settingIndex, &setting)) return RESULT_BAD_SETTINGS;
+            if (!haveSetting) {
+                if (!SettingAt(walk.request, settingIndex, &setting)) return RESULT_BAD_SETTINGS;
+                haveSetting = true;
+            }
             if (setting != static_cast<int32_t>(KeyOf(child.tail))) continue;
             result = WalkRun(walk, OperandOf(child.head), CountOf(child.tail), depth + 1);
         } else {
@@ -72,35 +120,53 @@ struct Walk {
     return RESULT_NO_VALUE;
 }
 
+// Whether case `current` of a value selector matches `value`: 1 yes, 0 no,
+// RESULT_ERROR for a case the selector does not take or a range outside the
+// pool.
+[[nodiscard]] int32_t ValueCaseMatches(const DatabaseImage& image, NodeEntry current, int32_t value) {
+    switch (NodeKindOf(current.head)) {
+        case KIND_VALUE_CASE:
+            return current.tail == static_cast<uint32_t>(value) ? 1 : 0;
+        case KIND_DEFAULT_CASE:
+            return 1;
+        case KIND_RANGE_CASE: {
+            const uint32_t j = current.tail;
+            if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return RESULT_ERROR;
+            return image.int32Pool[j] <= value && value <= image.int32Pool[j + 1] ? 1 : 0;
+        }
+        default:
+            return RESULT_ERROR;
+    }
+}
+
+// The kind bits of a ValueCase's head.
+constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
+
 // Scans the value cases from `first` for the selector value and walks the
 // target of the first that matches.
 [[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
                                      uint32_t depth) {
+    const DatabaseImage& image = walk.image;
+    const NodeEntry* cases = RunInTable(image, first, count);
+    if (cases != nullptr) {
+        const auto wanted = static_cast<uint32_t>(value);
+        const NodeEntry* const end = cases + count;
+        for (const NodeEntry* current = cases; current != end; ++current) {
+            // Value cases that do not match are by far the most common step
+            // of a scan, so they are passed over before anything else.
+            if ((current->head & ~kOperandMask) == kValueCaseHead && current->tail != wanted) continue;
+            const int32_t matches = ValueCaseMatches(image, *current, value);
+            if (matches == RESULT_ERROR) return RESULT_ERROR;
+            if (matches == 1) return WalkTarget(walk, OperandOf(current->head), depth);
+        }
+        return RESULT_NO_VALUE;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry current{};
-        if (!FetchRunNode(walk.image, first, i, &current)) return RESULT_ERROR;
-        bool matches = false;
-        switch (NodeKindOf(current.head)) {
-            case KIND_VALUE_CASE:
-                matches = current.tail == static_cast<uint32_t>(value);
-                break;
-            case KIND_DEFAULT_CASE:
-                matches = true;
-                break;
-            case KIND_RANGE_CASE: {
-                const uint32_t j = current.tail;
-                if (walk.image.int32Pool == nullptr || !SliceFits(j, 2, walk.image.int32Count)) return RESULT_ERROR;
-                matches = walk.image.int32Pool[j] <= value && value <= walk.image.int32Pool[j + 1];
-                break;
-            }
-            default:
-                return RESULT_ERROR;
-        }
-        if (matches) {
-            NodeEntry target{};
-            if (!FetchNode(walk.image, OperandOf(current.head), &target)) return RESULT_ERROR;
-            return WalkAt(walk, target, depth + 1);
-        }
+        if (!FetchRunNode(image, first, i, &current)) return RESULT_ERROR;
+        const int32_t matches = ValueCaseMatches(image, current, value);
+        if (matches == RESULT_ERROR) return RESULT_ERROR;
+        if (matches == 1) return WalkTarget(walk, OperandOf(current.head), depth);
     }
     return RESULT_NO_VALUE;
 }
@@ -159,13 +225,29 @@ struct Walk {
     return WalkAt(walk, target, depth + 1);
 }
 
-// True when the NUL-terminated argument has exactly `length` bytes; reads
-// no further than one byte past that length.
-[[nodiscard]] bool ArgumentLengthIs(const char* argument, uint16_t length) {
-    for (uint32_t i = 0; i < length; ++i) {
-        if (argument[i] == '\0') return false;
+// The string argument of a StringSwitch, read once for all its cases. The
+// argument's length is learnt only as far as the cases need it: `scanned`
+// bytes are known to hold no NUL, and `length` is set once the NUL is found.
+// So no byte is read beyond one past the longest case string compared, as a
+// fresh test per case would read.
+struct StringArgument {
+    const char* text = nullptr;
+    uint32_t scanned = 0;
+    bool lengthKnown = false;
+    uint32_t length = 0;
+};
+
+// True when the argument has exactly `length` bytes before its NUL.
+[[nodiscard]] bool ArgumentLengthIs(StringArgument& argument, uint16_t length) {
+    while (!argument.lengthKnown && argument.scanned <= length) {
+        if (argument.text[argument.scanned] == '\0') {
+            argument.lengthKnown = true;
+            argument.length = argument.scanned;
+        } else {
+            ++argument.scanned;
+        }
     }
-    return argument[length] == '\0';
+    return argument.lengthKnown && argument.length == length;
 }
 
 [[nodiscard]] int32_t WalkStringSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
@@ -173,9 +255,15 @@ struct Walk {
     const uint32_t first = OperandOf(node.head);
     const uint32_t count = CountOf(node.tail);
     const uint16_t stringIndex = KeyOf(node.tail);
+    const NodeEntry* cases = RunInTable(image, first, count);
+    StringArgument argument;
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry current{};
-        if (!FetchRunNode(image, first, i, &current)) return RESULT_ERROR;
+        if (cases != nullptr) {
+            current = cases[i];
+        } else if (!FetchRunNode(image, first, i, &current)) {
+            return RESULT_ERROR;
+        }
         bool matches = false;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_DEFAULT_CASE) {
@@ -185,25 +273,25 @@ struct Walk {
             if (!FetchNode(image, current.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) {
                 return RESULT_ERROR;
             }
-            const RequestRecord* request = walk.request;
-            if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
-                return RESULT_NO_STRING;
+            if (argument.text == nullptr) {
+                // Needed only once a StringCase is reached; then taken once.
+                const RequestRecord* request = walk.request;
+                if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
+                    return RESULT_NO_STRING;
+                }
+                argument.text = request->strings[stringIndex];
+                if (argument.text == nullptr) argument.text = "";
             }
-            const char* argument = request->strings[stringIndex];
-            if (argument == nullptr) argument = "";
             const uint32_t offset = OperandOf(text.head);
             const uint16_t length = CountOf(text.tail);
             if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) return RESULT_ERROR;
             matches = ArgumentLengthIs(argument, length) &&
-                      BytesEqual(image.stringPool + offset, reinterpret_cast<const uint8_t*>(argument), length) == 1;
+                      BytesEqual(image.stringPool + offset, reinterpret_cast<const uint8_t*>(argument.text),
+                                 length) == 1;
         } else {
             return RESULT_ERROR;
         }
-        if (matches) {
-            NodeEntry target{};
-            if (!FetchNode(image, OperandOf(current.head), &target)) return RESULT_ERROR;
-            return WalkAt(walk, target, depth + 1);
-        }
+        if (matches) return WalkTarget(walk, OperandOf(current.head), depth);
     }
     return RESULT_NO_VALUE;
 }
