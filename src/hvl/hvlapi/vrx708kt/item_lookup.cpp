@@ -1,5 +1,6 @@
 // item_lookup.cpp - from an item id to its leaf, and from a leaf to the
 // caller's buffer under the size protocol.
+#include <bit>
 #include <cstring>
 
 #include "byte_order.h"
@@ -8,12 +9,36 @@
 
 namespace hvl {
 
+namespace {
+
+// Position of the first entry equal to id among ids[0 .. count), or count.
+// Four 16-bit ids are tested at a time: x has a zero lane exactly where an id
+// equals the one sought, and the classic borrow test finds whether any lane
+// is zero (a false hit can only sit above a true one, never alone). The block
+// with a hit is then read entry by entry, so the first equal entry wins as
+// in a plain scan.
+uint32_t FindFirstId(const uint16_t* ids, uint32_t count, uint16_t id) {
+    constexpr uint64_t kLowBits = 0x0001000100010001ull;
+    constexpr uint64_t kHighBits = 0x8000800080008000ull;
+    const uint64_t pattern = kLowBits * id;
+    uint32_t position = 0;
+    for (; position + 4 <= count; position += 4) {
+        uint64_t block = 0;
+        std::memcpy(&block, ids + position, sizeof block);
+        const uint64_t x = block ^ pattern;
+        if (((x - kLowBits) & ~x & kHighBits) != 0) break;
+    }
+    while (position < count && ids[position] != id) ++position;
+    return position;
+}
+
+}  // namespace
+
 int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) {
         return RESULT_ERROR;
     }
-    uint32_t position = 0;
-    while (position < image.itemCount && image.itemIds[position] != id) ++position;
+    const uint32_t position = FindFirstId(image.itemIds, image.itemCount, id);
     if (position == image.itemCount) return RESULT_NO_ITEM;
 
     const uint32_t index = image.itemRoots[position];
@@ -47,50 +72,70 @@ constexpr uint32_t DeliveredElementSize(uint8_t kind) {
     }
 }
 
+// Each stored byte becomes one UTF-16 code unit (the byte, then 0). On a
+// little-endian host four bytes are spread into eight at a time.
+void WidenText(const uint8_t* in, uint32_t count, uint8_t* out) {
+    uint32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            uint32_t four = 0;
+            std::memcpy(&four, in + i, sizeof four);
+            uint64_t spread = four;
+            spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFull;
+            spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FFull;
+            std::memcpy(out + 2 * i, &spread, sizeof spread);
+        }
+    }
+    for (; i < count; ++i) {
+        out[2 * i] = in[i];
+        out[2 * i + 1] = 0;
+    }
+}
+
 // Copies count elements from operand on, widened to their delivered form.
-// The slice is checked against its pool before anything is written.
+// The slice is checked against its pool before anything is written; each
+// kind has a loop of its own, so no element pays for a test of the kind.
 int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand, uint32_t count,
                       uint8_t* out) {
     switch (kind) {
         case KIND_LEAF_BYTES:
-            if (image.bytePool == nullptr || !SliceFits(operand, count, image.byteCount)) return RESULT_ERROR;
-            if (count != 0) std::memcpy(out, image.bytePool + operand, count);
-            return RESULT_OK;
         case KIND_LEAF_TEXT:
-            if (image.bytePool == nullptr || !SliceFits(operand, count, image.byteCount)) return RESULT_ERROR;
-            for (uint32_t i = 0; i < count; ++i) {
-                out[2 * i] = image.bytePool[operand + i];
-                out[2 * i + 1] = 0;
-            }
-            return RESULT_OK;
         case KIND_LEAF_INT8:
-        case KIND_LEAF_UINT8:
+        case KIND_LEAF_UINT8: {
             if (image.bytePool == nullptr || !SliceFits(operand, count, image.byteCount)) return RESULT_ERROR;
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint8_t stored = image.bytePool[operand + i];
-                const uint32_t value = kind == KIND_LEAF_INT8
-                                           ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(stored)))
-                                           : stored;
-                StoreWord32(out, 4 * i, value);
+            const uint8_t* in = image.bytePool + operand;
+            if (kind == KIND_LEAF_BYTES) {
+                if (count != 0) std::memcpy(out, in, count);
+            } else if (kind == KIND_LEAF_TEXT) {
+                WidenText(in, count, out);
+            } else if (kind == KIND_LEAF_INT8) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    StoreInt32(out, 4 * i, static_cast<int8_t>(in[i]));
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) StoreWord32(out, 4 * i, in[i]);
             }
             return RESULT_OK;
+        }
         case KIND_LEAF_INT16:
-        case KIND_LEAF_UINT16:
+        case KIND_LEAF_UINT16: {
             if (image.int16Pool == nullptr || !SliceFits(operand, count, image.int16Count)) return RESULT_ERROR;
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint16_t stored = image.int16Pool[operand + i];
-                const uint32_t value = kind == KIND_LEAF_INT16
-                                           ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(stored)))
-                                           : stored;
-                StoreWord32(out, 4 * i, value);
+            const uint16_t* in = image.int16Pool + operand;
+            if (kind == KIND_LEAF_INT16) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    StoreInt32(out, 4 * i, static_cast<int16_t>(in[i]));
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) StoreWord32(out, 4 * i, in[i]);
             }
             return RESULT_OK;
-        case KIND_LEAF_INT32:
+        }
+        case KIND_LEAF_INT32: {
             if (image.int32Pool == nullptr || !SliceFits(operand, count, image.int32Count)) return RESULT_ERROR;
-            for (uint32_t i = 0; i < count; ++i) {
-                StoreInt32(out, 4 * i, image.int32Pool[operand + i]);
-            }
+            const int32_t* in = image.int32Pool + operand;
+            for (uint32_t i = 0; i < count; ++i) StoreInt32(out, 4 * i, in[i]);
             return RESULT_OK;
+        }
         default:
             return RESULT_ERROR;
     }
