@@ -3,6 +3,8 @@
 // The walk is depth-bounded: an image whose nesting is deeper than
 // kMaxWalkDepth, or that loops back on itself, fails with RESULT_ERROR
 // instead of exhausting the stack.
+#include <cstdint>
+
 #include "engine.h"
 #include "request_record.h"
 
@@ -56,29 +58,51 @@ struct Walk {
     return WalkAt(walk, target, depth + 1);
 }
 
-// Walks count consecutive nodes from first; the first result other than
-// RESULT_NO_VALUE ends the run.
-[[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
+// Marks a step that leaves one node still to walk, one level deeper: the
+// chosen case's target, or a run's last child. Not a result code. Whatever
+// that node yields is the result of the step, so the walk goes on with it in
+// a loop instead of a nested call.
+constexpr int32_t kWalkOn = INT32_MIN;
+
+// Walks all but the last of count consecutive nodes from first. The first
+// result other than RESULT_NO_VALUE ends the run and is returned; otherwise
+// *last receives the last node and the result is kWalkOn.
+[[nodiscard]] int32_t WalkRunHead(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth,
+                                  NodeEntry* last) {
+    if (count == 0) return RESULT_NO_VALUE;
     const NodeEntry* children = RunInTable(walk.image, first, count);
     if (children != nullptr && depth < kMaxWalkDepth) {
         // Leaf children (most children of a run) take the leaf rule here
         // rather than a call; the depth test WalkAt would make for them is
         // the one just made for the whole run.
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i + 1 < count; ++i) {
             const NodeEntry child = children[i];
             const int32_t result = IsLeafKind(NodeKindOf(child.head)) ? MatchLeaf(walk, child)
                                                                       : WalkAt(walk, child, depth + 1);
             if (result != RESULT_NO_VALUE) return result;
         }
-        return RESULT_NO_VALUE;
+        *last = children[count - 1];
+        return kWalkOn;
     }
     for (uint32_t i = 0; i < count; ++i) {
         NodeEntry child{};
         if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
+        if (i + 1 == count) {
+            *last = child;
+            return kWalkOn;
+        }
         const int32_t result = WalkAt(walk, child, depth + 1);
         if (result != RESULT_NO_VALUE) return result;
     }
     return RESULT_NO_VALUE;
+}
+
+// Walks count consecutive nodes from first; the first result other than
+// RESULT_NO_VALUE ends the run.
+[[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
+    NodeEntry last{};
+    const int32_t result = WalkRunHead(walk, first, count, depth, &last);
+    return result == kWalkOn ? WalkAt(walk, last, depth + 1) : result;
 }
 
 // Reads settings[index]; false when the request does not carry it.
@@ -142,11 +166,11 @@ struct Walk {
 // The kind bits of a ValueCase's head.
 constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
 
-// Scans the value cases from `first` for the selector value and walks the
-// target of the first that matches.
-[[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
-                                     uint32_t depth) {
-    const DatabaseImage& image = walk.image;
+// Scans the value cases from `first` for the selector value. The first that
+// matches gives kWalkOn with its target's index in *target; no match gives
+// RESULT_NO_VALUE.
+[[nodiscard]] int32_t ChooseValueCase(const DatabaseImage& image, uint32_t first, uint32_t count, int32_t value,
+                                      uint32_t* target) {
     const NodeEntry* cases = RunInTable(image, first, count);
     if (cases != nullptr) {
         const auto wanted = static_cast<uint32_t>(value);
@@ -157,7 +181,10 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
             if ((current->head & ~kOperandMask) == kValueCaseHead && current->tail != wanted) continue;
             const int32_t matches = ValueCaseMatches(image, *current, value);
             if (matches == RESULT_ERROR) return RESULT_ERROR;
-            if (matches == 1) return WalkTarget(walk, OperandOf(current->head), depth);
+            if (matches == 1) {
+                *target = OperandOf(current->head);
+                return kWalkOn;
+            }
         }
         return RESULT_NO_VALUE;
     }
@@ -166,29 +193,41 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
         if (!FetchRunNode(image, first, i, &current)) return RESULT_ERROR;
         const int32_t matches = ValueCaseMatches(image, current, value);
         if (matches == RESULT_ERROR) return RESULT_ERROR;
-        if (matches == 1) return WalkTarget(walk, OperandOf(current.head), depth);
+        if (matches == 1) {
+            *target = OperandOf(current.head);
+            return kWalkOn;
+        }
     }
     return RESULT_NO_VALUE;
 }
 
-[[nodiscard]] int32_t WalkValueSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
+// Scans the value cases and walks the chosen target.
+[[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
+                                     uint32_t depth) {
+    uint32_t target = 0;
+    const int32_t chosen = ChooseValueCase(walk.image, first, count, value, &target);
+    return chosen == kWalkOn ? WalkTarget(walk, target, depth) : chosen;
+}
+
+// The selector value of a SettingSwitch, MaskedSettingSwitch or
+// CountrySwitch, and where its cases begin.
+[[nodiscard]] int32_t SelectorValue(const Walk& walk, NodeEntry node, uint32_t* first, int32_t* value) {
     const uint8_t kind = NodeKindOf(node.head);
-    uint32_t first = OperandOf(node.head);
-    int32_t value = 0;
+    *first = OperandOf(node.head);
     if (kind == KIND_MASKED_SETTING_SWITCH) {
         NodeEntry mask{};
-        if (!FetchNode(walk.image, first, &mask) || NodeKindOf(mask.head) != KIND_MASK_SPEC) return RESULT_ERROR;
-        first = OperandOf(mask.head);
+        if (!FetchNode(walk.image, *first, &mask) || NodeKindOf(mask.head) != KIND_MASK_SPEC) return RESULT_ERROR;
+        *first = OperandOf(mask.head);
         if (walk.request == nullptr) return RESULT_ERROR;
-        if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
-        value = static_cast<int32_t>(static_cast<uint32_t>(value) & mask.tail);
+        if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
+        *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);
     } else if (kind == KIND_COUNTRY_SWITCH) {
-        if (GetUserCountryCode(KeyOf(node.tail), &value) != 0) return RESULT_ERROR;
+        if (GetUserCountryCode(KeyOf(node.tail), value) != 0) return RESULT_ERROR;
     } else {
         if (walk.request == nullptr) return RESULT_ERROR;
-        if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+        if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
     }
-    return ScanValueCases(walk, first, CountOf(node.tail), value, depth);
+    return RESULT_OK;
 }
 
 [[nodiscard]] int32_t WalkPrinterDataSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
@@ -250,7 +289,9 @@ struct StringArgument {
     return argument.lengthKnown && argument.length == length;
 }
 
-[[nodiscard]] int32_t WalkStringSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
+// Scans the cases of a StringSwitch. The first that matches gives kWalkOn
+// with its target's index in *target; no match gives RESULT_NO_VALUE.
+[[nodiscard]] int32_t ChooseStringCase(const Walk& walk, NodeEntry node, uint32_t* target) {
     const DatabaseImage& image = walk.image;
     const uint32_t first = OperandOf(node.head);
     const uint32_t count = CountOf(node.tail);
@@ -291,38 +332,56 @@ struct StringArgument {
         } else {
             return RESULT_ERROR;
         }
-        if (matches) return WalkTarget(walk, OperandOf(current.head), depth);
+        if (matches) {
+            *target = OperandOf(current.head);
+            return kWalkOn;
+        }
     }
     return RESULT_NO_VALUE;
 }
 
 int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
-    if (depth > kMaxWalkDepth) return RESULT_ERROR;
-    const uint8_t kind = NodeKindOf(node.head);
-    if (IsLeafKind(kind)) {
-        if (KeyOf(node.tail) != static_cast<uint16_t>(walk.itemId)) return RESULT_NO_VALUE;
-        *walk.leafRef = LeafRef{node.head, node.tail};
-        return RESULT_OK;
-    }
-    if (walk.image.nodes == nullptr) return RESULT_ERROR;
-    switch (kind) {
-        case KIND_SEQUENCE:
-        case KIND_GUARD:
-        case KIND_VALUE_CASE:
-        case KIND_DEFAULT_CASE:
-            return WalkRun(walk, OperandOf(node.head), CountOf(node.tail), depth);
-        case KIND_GUARDED_SEQUENCE:
-            return WalkGuardedRun(walk, node, depth);
-        case KIND_SETTING_SWITCH:
-        case KIND_COUNTRY_SWITCH:
-        case KIND_MASKED_SETTING_SWITCH:
-            return WalkValueSelector(walk, node, depth);
-        case KIND_PRINTER_DATA_SWITCH:
-            return WalkPrinterDataSelector(walk, node, depth);
-        case KIND_STRING_SWITCH:
-            return WalkStringSelector(walk, node, depth);
-        default:
-            return RESULT_ERROR;
+    // Each pass evaluates one node. A selector's chosen target and a run's
+    // last child give the step's whole result, so they are walked by the
+    // next pass, one level deeper, rather than by a nested call.
+    for (;; ++depth) {
+        if (depth > kMaxWalkDepth) return RESULT_ERROR;
+        const uint8_t kind = NodeKindOf(node.head);
+        if (IsLeafKind(kind)) return MatchLeaf(walk, node);
+        if (walk.image.nodes == nullptr) return RESULT_ERROR;
+        int32_t step = RESULT_ERROR;
+        uint32_t target = 0;
+        switch (kind) {
+            case KIND_SEQUENCE:
+            case KIND_GUARD:
+            case KIND_VALUE_CASE:
+            case KIND_DEFAULT_CASE: {
+                step = WalkRunHead(walk, OperandOf(node.head), CountOf(node.tail), depth, &node);
+                if (step == kWalkOn) continue;
+                return step;
+            }
+            case KIND_GUARDED_SEQUENCE:
+                return WalkGuardedRun(walk, node, depth);
+            case KIND_SETTING_SWITCH:
+            case KIND_COUNTRY_SWITCH:
+            case KIND_MASKED_SETTING_SWITCH: {
+                uint32_t first = 0;
+                int32_t value = 0;
+                step = SelectorValue(walk, node, &first, &value);
+                if (step != RESULT_OK) return step;
+                step = ChooseValueCase(walk.image, first, CountOf(node.tail), value, &target);
+                break;
+            }
+            case KIND_PRINTER_DATA_SWITCH:
+                return WalkPrinterDataSelector(walk, node, depth);
+            case KIND_STRING_SWITCH:
+                step = ChooseStringCase(walk, node, &target);
+                break;
+            default:
+                return RESULT_ERROR;
+        }
+        if (step != kWalkOn) return step;
+        if (!FetchNode(walk.image, target, &node)) return RESULT_ERROR;
     }
 }
 
