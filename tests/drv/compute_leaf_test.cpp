@@ -293,6 +293,25 @@ TEST(SilentBlock, EveryFailureGivesTheOffBlock) {
     }
 }
 
+// Item 0x0008 must name the value with a text: an image whose 0x0008 is a
+// silent-mode leaf (or any other kind) gives the OFF block instead of
+// asking itself again without end.
+TEST(SilentBlock, ValueNameThatIsNotATextGivesOff) {
+    const auto h = fake::CallerHandle(kPrinter);
+    fake::SetPrinterDword(kPrinter, kWindowName, 1u | (1439u << 16));
+    fake::SetClock({2024, 3, 1, 12, 0, 0});
+    for (const bool selfReferring : {true, false}) {
+        DrvFixture f;
+        f.Item(kValueNameItem, selfReferring ? f.Computed(kValueNameItem, 7)
+                                             : f.Bytes(kValueNameItem, {'V', 0}));
+        const DatabaseImage view = f.View();
+        const RequestRecord r = Settings(0).Request(h);
+        const Answer a = Compute(view, 7, &r, 56);
+        EXPECT_EQ(a.result, RESULT_OK);
+        EXPECT_EQ(a.bytes, Block(SilentOffCommand));
+    }
+}
+
 TEST(SilentBlock, ShortValueLeavesTheEndAtZero) {
     // Two bytes: start 100, end 0 -> a window across midnight, ON at noon.
     const auto h = fake::CallerHandle(kPrinter);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "access.h"
 #include "command_blocks.h"
 #include "byte_order.h"
 #include "engine.h"
@@ -171,9 +170,11 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
     platform::GetLocalTime(&now);
     const auto minute = static_cast<uint16_t>(now.hour * 60u + now.minute);
 
-    // The value name comes from the Root partition, asked with a record of
-    // our own that carries the caller's handle but no printer name, so the
-    // nested call never opens or closes a printer.
+    // The value name is item 0x0008 of the Root partition, asked with a record
+    // of our own that carries the caller's handle but no printer name, so
+    // nothing is opened or closed. Only a text leaf can name a value: taking
+    // any other leaf would let an image whose 0x0008 is itself a silent-mode
+    // leaf re-enter this function without end.
     const int32_t nameKey[1] = {kSilentWindowNameKey};
     RequestRecord nameRequest{};
     nameRequest.printerHandle = request->printerHandle;
@@ -181,9 +182,13 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
     nameRequest.settingCount = 1;
     nameRequest.settings = nameKey;
 
+    LeafRef nameLeaf{};
+    if (LookupItem(image, kValueNameItem, &nameRequest, &nameLeaf) != RESULT_OK ||
+        NodeKindOf(nameLeaf.head) != KIND_LEAF_TEXT) {
+        return false;
+    }
     uint32_t nameSize = 0;
-    if (AccessDataBase(image, Partition::Root, kValueNameItem, &nameRequest, 0, nullptr,
-                       &nameSize) != RESULT_MORE_DATA ||
+    if (ReadLeaf(image, &nameRequest, 0, nullptr, &nameSize, nameLeaf) != RESULT_MORE_DATA ||
         nameSize == 0) {
         return false;
     }
@@ -196,8 +201,7 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
 
     bool silent = false;
     uint32_t delivered = 0;
-    if (AccessDataBase(image, Partition::Root, kValueNameItem, &nameRequest, nameSize, name,
-                       &delivered) == RESULT_OK &&
+    if (ReadLeaf(image, &nameRequest, nameSize, name, &delivered, nameLeaf) == RESULT_OK &&
         request->printerHandle != nullptr) {
         uint8_t window[4] = {0, 0, 0, 0};
         uint32_t type = platform::kTypeDword;
