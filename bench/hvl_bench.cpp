@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unistd.h>
 #include <vector>
 
 #include "access.h"
@@ -366,6 +367,9 @@ void RunFloor(benchmark::State& state, const Case* c, const AnswerCache* cache) 
 // the run computed one, else the median of the runs seen.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal, so that saved output stays plain text.
+    MedianCollector() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

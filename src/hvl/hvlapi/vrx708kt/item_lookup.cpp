@@ -11,22 +11,35 @@ namespace hvl {
 
 namespace {
 
+// Eight ids at a time: a vector of 16-bit lanes, compared lane by lane.
+// (A compiler extension of GCC and Clang; on targets without vector units
+// they lower it to plain word operations.)
+using IdLanes = uint16_t __attribute__((vector_size(16)));
+
+// Index, in memory order, of the first nonzero 16-bit lane of word (which
+// holds four lanes as they lie in memory).
+uint32_t FirstSetLane(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<uint32_t>(std::countr_zero(word)) / 16;
+    } else {
+        return static_cast<uint32_t>(std::countl_zero(word)) / 16;
+    }
+}
+
 // Position of the first entry equal to id among ids[0 .. count), or count.
-// Four 16-bit ids are tested at a time: x has a zero lane exactly where an id
-// equals the one sought, and the classic borrow test finds whether any lane
-// is zero (a false hit can only sit above a true one, never alone). The block
-// with a hit is then read entry by entry, so the first equal entry wins as
-// in a plain scan.
+// Lanes are taken in index order within each block of eight, so the first
+// equal entry wins as in a plain scan.
 uint32_t FindFirstId(const uint16_t* ids, uint32_t count, uint16_t id) {
-    constexpr uint64_t kLowBits = 0x0001000100010001ull;
-    constexpr uint64_t kHighBits = 0x8000800080008000ull;
-    const uint64_t pattern = kLowBits * id;
+    const IdLanes wanted = {id, id, id, id, id, id, id, id};
     uint32_t position = 0;
-    for (; position + 4 <= count; position += 4) {
-        uint64_t block = 0;
+    for (; position + 8 <= count; position += 8) {
+        IdLanes block;
         std::memcpy(&block, ids + position, sizeof block);
-        const uint64_t x = block ^ pattern;
-        if (((x - kLowBits) & ~x & kHighBits) != 0) break;
+        const auto equal = block == wanted;
+        uint64_t halves[2];
+        std::memcpy(halves, &equal, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        return position + (halves[0] != 0 ? FirstSetLane(halves[0]) : 4 + FirstSetLane(halves[1]));
     }
     while (position < count && ids[position] != id) ++position;
     return position;
