@@ -140,6 +140,16 @@ bool StaticPosition(const ChoiceListTable& table, uint32_t list, uint32_t k, uin
     return true;
 }
 
+// True when every position of static list `list` lies inside the value and
+// label arrays; *first receives the list's first position.
+bool StaticListInRange(const ChoiceListTable& table, uint32_t list, uint32_t* first) {
+    if (table.values == nullptr || table.labels == nullptr || table.start[list] < 0) return false;
+    const auto start = static_cast<uint32_t>(table.start[list]);
+    if (!SliceFits(start, table.length[list], table.valueCount)) return false;
+    *first = start;
+    return true;
+}
+
 // Moves value i of the compact words into entry i, last first so that no
 // value is overwritten before it has moved, and clears every other word.
 void SpreadValues(void* entries, uint32_t entryCount) {
@@ -160,6 +170,21 @@ int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries,
     if (!FindStaticList(table, labelList, &list)) return RESULT_NO_VALUE;
     const uint32_t length = table.length[list];
     if (entryCount > length) return RESULT_ERROR;
+    uint32_t firstPosition = 0;
+    if (StaticListInRange(table, list, &firstPosition)) {
+        // The whole list lies inside the value and label arrays: searched
+        // without a check per position.
+        const uint16_t* values = table.values + firstPosition;
+        const int32_t* labels = table.labels + firstPosition;
+        for (uint32_t i = 0; i < entryCount; ++i) {
+            const int32_t value = EntryValue(entries, i);
+            uint32_t k = 0;
+            while (k < length && static_cast<int32_t>(values[k]) != value) ++k;
+            if (k == length) return RESULT_NO_VALUE;
+            StoreInt32(entries, WordOffset(i, kWordLabel), labels[k]);
+        }
+        return RESULT_OK;
+    }
     for (uint32_t i = 0; i < entryCount; ++i) {
         const int32_t value = EntryValue(entries, i);
         bool found = false;
