@@ -26,20 +26,40 @@ uint32_t FirstSetLane(uint64_t word) {
     }
 }
 
+// True when some lane of a lane-by-lane comparison is set; *lane then
+// receives the first such lane in index order.
+bool FirstEqualLane(const IdLanes& equal, uint32_t* lane) {
+    uint64_t halves[2];
+    std::memcpy(halves, &equal, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) return false;
+    *lane = halves[0] != 0 ? FirstSetLane(halves[0]) : 4 + FirstSetLane(halves[1]);
+    return true;
+}
+
 // Position of the first entry equal to id among ids[0 .. count), or count.
-// Lanes are taken in index order within each block of eight, so the first
-// equal entry wins as in a plain scan.
+// Sixteen ids per step while the index lasts, then eight; lanes are taken in
+// index order, so the first equal entry wins as in a plain scan.
 uint32_t FindFirstId(const uint16_t* ids, uint32_t count, uint16_t id) {
     const IdLanes wanted = {id, id, id, id, id, id, id, id};
-    uint32_t position = 0;
-    for (; position + 8 <= count; position += 8) {
+    auto compare = [ids, &wanted](uint32_t at) {
         IdLanes block;
-        std::memcpy(&block, ids + position, sizeof block);
-        const auto equal = block == wanted;
-        uint64_t halves[2];
-        std::memcpy(halves, &equal, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) continue;
-        return position + (halves[0] != 0 ? FirstSetLane(halves[0]) : 4 + FirstSetLane(halves[1]));
+        std::memcpy(&block, ids + at, sizeof block);
+        return static_cast<IdLanes>(block == wanted);
+    };
+    uint32_t position = 0;
+    uint32_t lane = 0;
+    for (; position + 16 <= count; position += 16) {
+        const IdLanes low = compare(position);
+        const IdLanes high = compare(position + 8);
+        uint64_t either[2];
+        const IdLanes any = low | high;
+        std::memcpy(either, &any, sizeof either);
+        if ((either[0] | either[1]) == 0) continue;
+        if (FirstEqualLane(low, &lane)) return position + lane;
+        if (FirstEqualLane(high, &lane)) return position + 8 + lane;
+    }
+    for (; position + 8 <= count; position += 8) {
+        if (FirstEqualLane(compare(position), &lane)) return position + lane;
     }
     while (position < count && ids[position] != id) ++position;
     return position;
