@@ -78,6 +78,32 @@ TEST(ReadLeaf, DeliversEveryKindUnderTheSizeProtocol) {
     }
 }
 
+TEST(ReadLeaf, TextOfEveryLengthWidensEachByte) {
+    // Lengths around and across groups of four bytes; bytes above 0x7F too.
+    FixtureImage f;
+    for (uint8_t b = 0; b < 12; ++b) f.bytePool.push_back(static_cast<uint8_t>(0x41 + b * 15));
+    const DatabaseImage view = f.View();
+    for (uint16_t count = 0; count <= 11; ++count) {
+        for (uint32_t offset : {0u, 1u}) {
+            if (offset + count > f.bytePool.size()) continue;
+            const NodeEntry node = Node(KIND_LEAF_TEXT, offset, count, 1);
+            std::vector<uint8_t> buffer(2u * count + 1, 0xCC);
+            uint32_t needed = 0;
+            ASSERT_EQ(ReadLeaf(view, nullptr, static_cast<uint32_t>(buffer.size()), buffer.data(), &needed,
+                               {node.head, node.tail}),
+                      RESULT_OK);
+            EXPECT_EQ(needed, 2u * count);
+            std::vector<uint8_t> expected;
+            for (uint32_t i = 0; i < count; ++i) {
+                expected.push_back(f.bytePool[offset + i]);
+                expected.push_back(0);
+            }
+            expected.push_back(0xCC);  // the byte behind the value is untouched
+            EXPECT_EQ(buffer, expected) << "count " << count << " offset " << offset;
+        }
+    }
+}
+
 TEST(ReadLeaf, CountZeroAnswersEmpty) {
     LeafImage image;
     const NodeEntry node = Node(KIND_LEAF_INT8, 0, 0, 1);

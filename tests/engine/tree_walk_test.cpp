@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -489,6 +490,65 @@ TEST(LookupItem, FindsTheItemByIndex) {
     EXPECT_EQ(LookupItem(noNodes.View(), kItem, nullptr, &leaf), RESULT_ERROR);
     FixtureImage empty;
     EXPECT_EQ(LookupItem(empty.View(), kItem, nullptr, &leaf), RESULT_ERROR);
+}
+
+TEST(LookupItem, LongIndexAnswersWithTheFirstEqualEntryAtEveryPosition) {
+    // Long enough for every way the index is scanned: whole steps of sixteen
+    // ids, a step of eight and a tail of three.
+    constexpr uint32_t kEntries = 43;
+    FixtureImage f;
+    for (uint32_t p = 0; p < kEntries; ++p) {
+        f.Add(Node(KIND_LEAF_INT8, p, 1, 0));
+        f.Index(static_cast<uint16_t>(0x2000 + p), p);
+    }
+    NodeEntry root{};
+    for (uint32_t p = 0; p < kEntries; ++p) {
+        ASSERT_EQ(FindItemRoot(f.View(), static_cast<uint16_t>(0x2000 + p), &root), RESULT_OK) << p;
+        EXPECT_EQ(OperandOf(root.head), p);
+    }
+    EXPECT_EQ(FindItemRoot(f.View(), 0x1FFF, &root), RESULT_NO_ITEM);
+    EXPECT_EQ(FindItemRoot(f.View(), static_cast<uint16_t>(0x2000 + kEntries), &root), RESULT_NO_ITEM);
+
+    // The same id twice: the earlier entry wins, whether both lie in one
+    // group of four, in the two halves of a step, in different steps or in
+    // the tail.
+    const std::pair<uint32_t, uint32_t> twice[] = {{0, 1}, {2, 3}, {3, 4}, {5, 12}, {7, 8},
+                                                   {15, 16}, {9, 33}, {31, 32}, {40, 42}, {33, 41}};
+    for (const auto& [first, second] : twice) {
+        FixtureImage g = f;
+        g.itemIds[second] = g.itemIds[first];
+        ASSERT_EQ(FindItemRoot(g.View(), g.itemIds[first], &root), RESULT_OK);
+        EXPECT_EQ(OperandOf(root.head), first) << first << " and " << second;
+    }
+}
+
+TEST(WalkNode, StringSwitchWithCasesOfDifferentLengths) {
+    // Cases "AB", "ABCD", "ABC", "" in this order.
+    FixtureImage f;
+    const std::vector<std::string> texts = {"AB", "ABCD", "ABC", ""};
+    f.Add(Node(KIND_STRING_SWITCH, 1, 4, 0));  // 0
+    for (uint32_t i = 0; i < 4; ++i) f.Add(CaseNode(KIND_STRING_CASE, 9 + i, 5 + i));  // 1-4
+    for (const std::string& text : texts) {
+        f.Add(Node(KIND_LEAF_BYTES, f.String(text), static_cast<uint16_t>(text.size()), 0));  // 5-8
+    }
+    for (int8_t value = 1; value <= 4; ++value) ValueLeaf(f, value);  // 9-12
+    struct Case {
+        const char* argument;
+        int32_t value;  // 0: no case matches
+    };
+    const Case cases[] = {{"AB", 1}, {"ABCD", 2}, {"ABC", 3}, {"", 4}, {"A", 0}, {"ABCDE", 0}, {"ABD", 0}};
+    for (const Case& c : cases) {
+        const char* strings[] = {c.argument};
+        RequestRecord request{};
+        request.stringCount = 1;
+        request.strings = strings;
+        const Outcome out = Walk(f, 0, &request);
+        if (c.value == 0) {
+            EXPECT_EQ(out.result, RESULT_NO_VALUE) << c.argument;
+        } else {
+            EXPECT_EQ(ValueOf(f, out), c.value) << c.argument;
+        }
+    }
 }
 
 TEST(BytesEqual, ComparesExactlyNBytes) {
