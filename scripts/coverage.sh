@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 find build/coverage -name '*.gcda' -delete 2>/dev/null || true
 cmake --workflow --preset coverage
-gcovr --root . --filter 'src/' --exclude-unreachable-branches --print-summary \
+gcovr --root . --filter 'src/' --exclude-unreachable-branches --exclude-throw-branches --print-summary \
       --txt build/coverage/coverage.txt build/coverage
-gcovr --root . --filter 'src/' --exclude-unreachable-branches --branches \
+gcovr --root . --filter 'src/' --exclude-unreachable-branches --exclude-throw-branches --branches \
       --txt build/coverage/branches.txt build/coverage >/dev/null
 echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"

@@ -563,3 +563,33 @@ TEST(BytesEqual, ComparesExactlyNBytes) {
 
 }  // namespace
 }  // namespace hvl
+
+namespace hvl {
+namespace {
+
+TEST(ReadPrinterDataDword, RefusesWhatItCannotRead) {
+    FixtureImage f;
+    const uint32_t name = f.Text("Mode");
+    const NodeEntry text = Node(KIND_LEAF_TEXT, name, 5, 0);
+    const NodeEntry bytes = Node(KIND_LEAF_BYTES, name, 5, 0);
+    fake::SetPrinterDword(u"Office", u"Mode", 0x01020304);
+    void* handle = fake::CallerHandle(u"Office");
+    int32_t value = 77;
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), nullptr, text.head, text.tail, &value), 1);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, nullptr), -1);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, bytes.head, bytes.tail, &value), -1);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, &value), 0);
+    EXPECT_EQ(value, 0x01020304);
+}
+
+TEST(GetUserCountryCode, OnlyTheLocaleSourceKey) {
+    int32_t value = 0;
+    fake::SetCountryCode("81");
+    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, nullptr), -1);
+    EXPECT_EQ(GetUserCountryCode(0x500E, &value), -1);
+    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, &value), 0);
+    EXPECT_EQ(value, 81);
+}
+
+}  // namespace
+}  // namespace hvl
