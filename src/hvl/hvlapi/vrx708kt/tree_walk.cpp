@@ -278,6 +278,7 @@ struct StringArgument {
 
 // True when the argument has exactly `length` bytes before its NUL.
 [[nodiscard]] bool ArgumentLengthIs(StringArgument& argument, uint16_t length) {
+    if (argument.lengthKnown) return argument.length == length;
     while (!argument.lengthKnown && argument.scanned <= length) {
         if (argument.text[argument.scanned] == '\0') {
             argument.lengthKnown = true;
@@ -326,9 +327,13 @@ struct StringArgument {
             const uint32_t offset = OperandOf(text.head);
             const uint16_t length = CountOf(text.tail);
             if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) return RESULT_ERROR;
+            // Most cases differ from the argument in length or in the first
+            // byte; only the rest are compared in full.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
             matches = ArgumentLengthIs(argument, length) &&
-                      BytesEqual(image.stringPool + offset, reinterpret_cast<const uint8_t*>(argument.text),
-                                 length) == 1;
+                      (length == 0 ||
+                       (image.stringPool[offset] == bytes[0] &&
+                        BytesEqual(image.stringPool + offset, bytes, length) == 1));
         } else {
             return RESULT_ERROR;
         }
