@@ -381,6 +381,21 @@ TEST(WalkNode, PrinterDataSwitchFailures) {
     nameNotText.nodes[2] = Node(KIND_LEAF_BYTES, 0, 5, kValueNameItem);
     EXPECT_EQ(Walk(nameNotText, image.withDefault, &request).result, RESULT_ERROR);
 
+    // The value cannot be read: only a final DefaultCase may answer, and its
+    // node and target must lie inside the table.
+    RequestRecord unreadable{};
+    unreadable.printerHandle = fake::CallerHandle(u"Empty");
+    FixtureImage noCases = image.f;
+    noCases.nodes[image.withDefault] = Node(KIND_PRINTER_DATA_SWITCH, 4, 0, 7);
+    EXPECT_EQ(Walk(noCases, image.withDefault, &unreadable).result, RESULT_NO_VALUE);
+    FixtureImage lastPastTable = image.f;
+    lastPastTable.nodes[image.withDefault] =
+        Node(KIND_PRINTER_DATA_SWITCH, static_cast<uint32_t>(image.f.nodes.size()), 1, 7);
+    EXPECT_EQ(Walk(lastPastTable, image.withDefault, &unreadable).result, RESULT_ERROR);
+    FixtureImage targetPastTable = image.f;
+    targetPastTable.nodes[5] = CaseNode(KIND_DEFAULT_CASE, 999, 0);
+    EXPECT_EQ(Walk(targetPastTable, image.withDefault, &unreadable).result, RESULT_ERROR);
+
     FixtureImage namePastPool = image.f;
     namePastPool.nodes[2] = Node(KIND_LEAF_TEXT, 1, 50, kValueNameItem);
     EXPECT_EQ(Walk(namePastPool, image.withDefault, &request).result, RESULT_ERROR);
