@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.stringCount = static_cast<uint32_t>(strings.size());
     request.strings = strings.empty() ? nullptr : strings.data();
     if ((flags & 2) != 0) {
-        fake::SetPrinterDword(u"Office", u"VrxUI_SilentModeTime", in.Word32());
-        request.printerName = u"Office";
+        fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("VrxUI_SilentModeTime"), in.Word32());
+        request.printerName = HVL_WIDE("Office");
     }
     const RequestRecord before = request;
     const std::vector<int32_t> settingsBefore = settings;

@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.settings = settings.data();
     request.stringCount = 5;
     request.strings = strings;
-    request.printerHandle = fake::CallerHandle(u"P");
-    fake::SetPrinterDword(u"P", u"AB", in.Byte());
+    request.printerHandle = fake::CallerHandle(HVL_WIDE("P"));
+    fake::SetPrinterDword(HVL_WIDE("P"), HVL_WIDE("AB"), in.Byte());
 
     std::vector<uint16_t> ids = owned.base.itemIds;
     for (uint16_t id = 0x100C; id <= 0x101E; ++id) ids.push_back(id);

@@ -252,9 +252,9 @@ TEST(CatalogueComputed, PlainItemsComputedForTheUserDefinedSize) {
 }
 
 TEST(CatalogueComputed, SilentBlockReadsTheWindowNamedByTheRootPartition) {
-    const std::u16string printer = u"VRX Office";
+    const fake::WideString printer = HVL_WIDE("VRX Office");
     const auto handle = fake::CallerHandle(printer);
-    fake::SetPrinterDword(printer, u"VrxUI_SilentModeTime", 1320u | (360u << 16));
+    fake::SetPrinterDword(printer, HVL_WIDE("VrxUI_SilentModeTime"), 1320u | (360u << 16));
     const RequestRecord r = Settings(0).Request(handle);
     for (const auto& [hour, on] : {std::pair{23, true}, std::pair{12, false}}) {
         fake::SetClock({2024, 3, 1, static_cast<uint16_t>(hour), 30, 0});

@@ -13,8 +13,8 @@
 namespace hvl::test {
 namespace {
 
-const std::u16string kPrinter = u"VRX Office";
-const std::u16string kWindowName = u"VrxUI_SilentModeTime";
+const fake::WideString kPrinter = HVL_WIDE("VRX Office");
+const fake::WideString kWindowName = HVL_WIDE("VrxUI_SilentModeTime");
 
 // An image whose item 0x0008 names the silent-mode window for key 154.
 struct SilentImage {

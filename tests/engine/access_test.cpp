@@ -113,9 +113,9 @@ TEST(AccessDataBase, TwoCallProtocol) {
 
 TEST(AccessDataBase, OpensAndClosesThePrinterByNameOnlyWhenNoHandleIsGiven) {
     AccessImage image;
-    fake::SetPrinterDword(u"Office", u"Mode", 5);
-    const std::u16string name = u"Office";
-    const std::u16string unknown = u"Nowhere";
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 5);
+    const fake::WideString name = HVL_WIDE("Office");
+    const fake::WideString unknown = HVL_WIDE("Nowhere");
 
     struct Case {
         const char* what;
@@ -125,7 +125,7 @@ TEST(AccessDataBase, OpensAndClosesThePrinterByNameOnlyWhenNoHandleIsGiven) {
         std::size_t opens;
         std::size_t closes;
     };
-    void* callerHandle = fake::CallerHandle(u"Office");
+    void* callerHandle = fake::CallerHandle(HVL_WIDE("Office"));
     const Case cases[] = {
         {"name only: opened and closed", nullptr, name.c_str(), RESULT_OK, 1, 1},
         {"caller's handle: used as is", callerHandle, unknown.c_str(), RESULT_OK, 0, 0},

@@ -83,9 +83,9 @@ TEST(Concurrency, ThreadsGetTheSingleThreadedAnswers) {
     const DatabaseImage fixture = f.View();
     const DatabaseImage& model = BuiltinImage();
 
-    fake::SetPrinterDword(u"Office", u"Mode", 3);
-    void* office = fake::CallerHandle(u"Office");
-    void* bare = fake::CallerHandle(u"Bare");
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
+    void* office = fake::CallerHandle(HVL_WIDE("Office"));
+    void* bare = fake::CallerHandle(HVL_WIDE("Bare"));
 
     const std::vector<Query> queries = {
         {&model, Partition::Root, 0x0002, {}, {}, nullptr},

@@ -47,7 +47,7 @@ TEST(CopyRequestRecord, CopiesFromTheSourceUpToTheSlots) {
     for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<int32_t>(i) * 3 - 7;
     const char* strings[] = {"a", "b", nullptr};
     int handleTarget = 0;
-    const RequestRecord source{&handleTarget, 0x1234, 3, strings, 40, settings.data(), u"P"};
+    const RequestRecord source{&handleTarget, 0x1234, 3, strings, 40, settings.data(), HVL_WIDE("P")};
 
     RequestRecord* kind1 = CopyRequestRecord(1, &source);
     ASSERT_NE(kind1, nullptr);

@@ -317,7 +317,7 @@ struct PrinterDataImage {
 
 TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
     PrinterDataImage image;
-    const std::u16string printer = u"Office";
+    const fake::WideString printer = HVL_WIDE("Office");
     RequestRecord request{};
     request.printerHandle = fake::CallerHandle(printer);
 
@@ -339,7 +339,7 @@ TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
         SCOPED_TRACE(c.name);
         fake::ResetFakePlatform();
         request.printerHandle = fake::CallerHandle(printer);
-        if (!c.stored.empty()) fake::SetPrinterValue(printer, u"Mode", platform::kTypeBinary, c.stored);
+        if (!c.stored.empty()) fake::SetPrinterValue(printer, HVL_WIDE("Mode"), platform::kTypeBinary, c.stored);
         const Outcome with = Walk(image.f, image.withDefault, &request);
         EXPECT_EQ(ValueOf(image.f, with), c.withDefault);
         const Outcome without = Walk(image.f, image.withoutDefault, &request);
@@ -353,9 +353,9 @@ TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
 
 TEST(WalkNode, PrinterDataSwitchFailures) {
     PrinterDataImage image;
-    fake::SetPrinterDword(u"Office", u"Mode", 3);
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
     RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(u"Office");
+    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
 
     // No handle: NO_TARGET even though a final DefaultCase exists.
     RequestRecord noHandle{};
@@ -384,7 +384,7 @@ TEST(WalkNode, PrinterDataSwitchFailures) {
     // The value cannot be read: only a final DefaultCase may answer, and its
     // node and target must lie inside the table.
     RequestRecord unreadable{};
-    unreadable.printerHandle = fake::CallerHandle(u"Empty");
+    unreadable.printerHandle = fake::CallerHandle(HVL_WIDE("Empty"));
     FixtureImage noCases = image.f;
     noCases.nodes[image.withDefault] = Node(KIND_PRINTER_DATA_SWITCH, 4, 0, 7);
     EXPECT_EQ(Walk(noCases, image.withDefault, &unreadable).result, RESULT_NO_VALUE);
@@ -403,9 +403,9 @@ TEST(WalkNode, PrinterDataSwitchFailures) {
 
 TEST(WalkNode, PrinterDataSwitchFailsCleanlyAtEveryAllocation) {
     PrinterDataImage image;
-    fake::SetPrinterDword(u"Office", u"Mode", 3);
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
     RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(u"Office");
+    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
     for (uint64_t n = 1;; ++n) {
         fake::FailAllocationNumber(n);
         const uint64_t before = fake::AllocationCount();
@@ -587,8 +587,8 @@ TEST(ReadPrinterDataDword, RefusesWhatItCannotRead) {
     const uint32_t name = f.Text("Mode");
     const NodeEntry text = Node(KIND_LEAF_TEXT, name, 5, 0);
     const NodeEntry bytes = Node(KIND_LEAF_BYTES, name, 5, 0);
-    fake::SetPrinterDword(u"Office", u"Mode", 0x01020304);
-    void* handle = fake::CallerHandle(u"Office");
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 0x01020304);
+    void* handle = fake::CallerHandle(HVL_WIDE("Office"));
     int32_t value = 77;
     EXPECT_EQ(ReadPrinterDataDword(f.View(), nullptr, text.head, text.tail, &value), 1);
     EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, nullptr), -1);

@@ -13,13 +13,13 @@ namespace hvl::fake {
 namespace {
 
 struct FakePrinter {
-    std::u16string name;
-    std::map<std::u16string, std::pair<uint32_t, std::vector<uint8_t>>> values;
+    WideString name;
+    std::map<WideString, std::pair<uint32_t, std::vector<uint8_t>>> values;
 };
 
 struct State {
     std::mutex mutex;
-    std::map<std::u16string, std::unique_ptr<FakePrinter>> printers;
+    std::map<WideString, std::unique_ptr<FakePrinter>> printers;
     platform::LocalTime clock{2024, 1, 31, 23, 59, 59};
     std::string country = "49";
     bool countryFails = false;
@@ -68,7 +68,7 @@ void SetCountryCode(const char* text) {
     s.country = text ? text : "";
 }
 
-void AddPrinter(const std::u16string& name) {
+void AddPrinter(const WideString& name) {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto& slot = s.printers[name];
@@ -78,7 +78,7 @@ void AddPrinter(const std::u16string& name) {
     }
 }
 
-void SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
+void SetPrinterValue(const WideString& printer, const WideString& valueName,
                      uint32_t type, std::vector<uint8_t> bytes) {
     AddPrinter(printer);
     State& s = Shared();
@@ -86,14 +86,14 @@ void SetPrinterValue(const std::u16string& printer, const std::u16string& valueN
     s.printers[printer]->values[valueName] = {type, std::move(bytes)};
 }
 
-void SetPrinterDword(const std::u16string& printer, const std::u16string& valueName,
+void SetPrinterDword(const WideString& printer, const WideString& valueName,
                      uint32_t value) {
     std::vector<uint8_t> bytes(4);
     for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
     SetPrinterValue(printer, valueName, platform::kTypeDword, std::move(bytes));
 }
 
-platform::PrinterHandle CallerHandle(const std::u16string& printer) {
+platform::PrinterHandle CallerHandle(const WideString& printer) {
     AddPrinter(printer);
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -128,7 +128,7 @@ bool OpenPrinter(const HVL_WCHAR* name, PrinterHandle* handle) {
     fake::State& s = Shared();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (name == nullptr || handle == nullptr) return false;
-    auto it = s.printers.find(std::u16string(name));
+    auto it = s.printers.find(fake::WideString(name));
     if (it == s.printers.end()) return false;
     ++s.opens;
     *handle = it->second.get();
@@ -151,7 +151,7 @@ uint32_t GetPrinterData(PrinterHandle handle, const HVL_WCHAR* name, uint32_t* t
         if (entry.second.get() == handle) printer = entry.second.get();
     }
     if (printer == nullptr || name == nullptr) return kErrorInvalidHandle;
-    auto it = printer->values.find(std::u16string(name));
+    auto it = printer->values.find(fake::WideString(name));
     if (it == printer->values.end()) return kErrorNotFound;
     const auto& [valueType, bytes] = it->second;
     if (type) *type = valueType;

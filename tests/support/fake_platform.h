@@ -13,7 +13,17 @@
 
 #include "platform/platform.h"
 
+// A literal in the public header's wide character: printer and value names
+// are wchar_t text on Windows and char16_t text elsewhere.
+#if defined(_WIN32)
+#define HVL_WIDE(text) L##text
+#else
+#define HVL_WIDE(text) u##text
+#endif
+
 namespace hvl::fake {
+
+using WideString = std::basic_string<HVL_WCHAR>;
 
 void ResetFakePlatform();
 
@@ -32,14 +42,14 @@ void SetClock(platform::LocalTime time);
 void SetCountryCode(const char* text);
 
 // Printers: a printer that can be opened by name, and its values.
-void AddPrinter(const std::u16string& name);
-void SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
+void AddPrinter(const WideString& name);
+void SetPrinterValue(const WideString& printer, const WideString& valueName,
                      uint32_t type, std::vector<uint8_t> bytes);
-void SetPrinterDword(const std::u16string& printer, const std::u16string& valueName,
+void SetPrinterDword(const WideString& printer, const WideString& valueName,
                      uint32_t value);
 // A handle for the named printer as a caller would hold it (not counted
 // as opened by the library).
-platform::PrinterHandle CallerHandle(const std::u16string& printer);
+platform::PrinterHandle CallerHandle(const WideString& printer);
 
 // Opens and closes made through the platform since the last reset.
 std::size_t OpenCount();

@@ -1,8 +1,12 @@
 // hvldb end to end: the program run as a user runs it, against the model's
 // built-in image, in plain and JSON output, with its errors and exit codes.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -21,26 +25,50 @@ struct Outcome {
     std::string err;
 };
 
+#if defined(_WIN32)
+// cmd.exe quoting: every argument in double quotes (none of the tests' own
+// arguments holds one), the whole line once more, as cmd /c strips a pair.
+std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
+std::string CommandLine(const std::string& line) { return "\"" + line + "\""; }
+// hvldb.exe sits beside the test program.
+std::string HvldbProgram() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string program(path, length);
+    return program.substr(0, program.find_last_of("\\/") + 1) + "hvldb.exe";
+}
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) { return _pclose(pipe); }  // the program's exit code
+#else
 std::string Quote(const std::string& arg) {
     std::string quoted = "'";
     for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+std::string CommandLine(const std::string& line) { return line; }
+std::string HvldbProgram() { return HVLDB_PATH; }
+int ProcessId() { return static_cast<int>(getpid()); }
+FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) {
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
 
 Outcome Hvldb(const std::vector<std::string>& args) {
     // CTest runs test cases in parallel processes: one file per process.
-    const std::string errPath = testing::TempDir() + "hvldb_stderr_" + std::to_string(getpid()) + ".txt";
-    std::string command = Quote(HVLDB_PATH);
+    const std::string errPath = testing::TempDir() + "hvldb_stderr_" + std::to_string(ProcessId()) + ".txt";
+    std::string command = Quote(HvldbProgram());
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>" + Quote(errPath);
     Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = OpenPipe(CommandLine(command));
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
     std::size_t got = 0;
     while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.out.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = ClosePipe(pipe);
     std::ifstream err(errPath);
     std::stringstream text;
     text << err.rdbuf();

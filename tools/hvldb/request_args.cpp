@@ -110,7 +110,12 @@ OwnedRequest::OwnedRequest(const RequestArgs& args) {
         stringStore_.push_back(text);
         strings_[index] = stringStore_.back().c_str();
     }
-    if (!args.printerName.empty()) printerName_ = Utf8ToUtf16(args.printerName).value_or(u"");
+    if (!args.printerName.empty()) {
+        // Code unit for code unit: HVL_WCHAR is a UTF-16 unit on every platform.
+        for (const char16_t unit : Utf8ToUtf16(args.printerName).value_or(u"")) {
+            printerName_ += static_cast<HVL_WCHAR>(unit);
+        }
+    }
 
     record_.settingCount = count;
     record_.settings = count == 0 ? nullptr : settings_.data();

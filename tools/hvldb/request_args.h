@@ -48,7 +48,7 @@ private:
     std::vector<int32_t> settings_;
     std::vector<std::string> stringStore_;
     std::vector<const char*> strings_;
-    std::u16string printerName_;
+    std::basic_string<HVL_WCHAR> printerName_;  // the record's printer name, NUL-terminated
     RequestRecord record_{};
 };
 
