@@ -29,7 +29,9 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 # CTest) runs under Wine, in a prefix of the build tree's own.
 find_program(HVL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(HVL_WINE64 NAMES wine64)
-if(HVL_WINE64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh;${HVL_WINE64};${CMAKE_BINARY_DIR}/wineprefix")
+if(NOT HVL_WINE64)
+    message(FATAL_ERROR "wine64 not found (Debian package wine64): the build runs its image "
+                        "generator, and CTest the tests, under Wine")
 endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh;${HVL_WINE64};${CMAKE_BINARY_DIR}/wineprefix")

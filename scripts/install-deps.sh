@@ -9,6 +9,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     locales-all
     clang-14 libclang-rt-14-dev gcovr valgrind
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

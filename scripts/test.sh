@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the full test suite: the default build, the same tests
 # under AddressSanitizer with UndefinedBehaviorSanitizer and under
-# ThreadSanitizer, the test executables under valgrind memcheck, and each
-# fuzz target for 60 seconds from its kept corpus.
+# ThreadSanitizer, the test executables under valgrind memcheck, each fuzz
+# target for 60 seconds from its kept corpus, and the Windows DLL with the
+# same tests, cross-built with mingw-w64 and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset default
@@ -11,3 +12,4 @@ cmake --workflow --preset asan
 cmake --workflow --preset tsan
 bash scripts/valgrind.sh
 bash scripts/fuzz.sh 60
+cmake --workflow --preset windows

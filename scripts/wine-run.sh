@@ -10,7 +10,7 @@
 set -euo pipefail
 
 wine=$1
-prefix=$2
+prefix=$(realpath -m "$2")  # Wine takes only an absolute prefix
 shift 2
 
 export WINEPREFIX=$prefix
