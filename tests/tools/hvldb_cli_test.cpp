@@ -57,8 +57,12 @@ int ClosePipe(FILE* pipe) {
 #endif
 
 Outcome Hvldb(const std::vector<std::string>& args) {
-    // CTest runs test cases in parallel processes: one file per process.
-    const std::string errPath = testing::TempDir() + "hvldb_stderr_" + std::to_string(ProcessId()) + ".txt";
+    // CTest runs test cases in parallel processes, and Windows may hold a
+    // file a moment after the program that wrote it has ended: one file per
+    // process and run.
+    static int runs = 0;
+    const std::string errPath = testing::TempDir() + "hvldb_stderr_" + std::to_string(ProcessId()) + "_" +
+                                std::to_string(++runs) + ".txt";
     std::string command = Quote(HvldbProgram());
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>" + Quote(errPath);
@@ -69,10 +73,12 @@ Outcome Hvldb(const std::vector<std::string>& args) {
     std::size_t got = 0;
     while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.out.append(chunk.data(), got);
     run.exitCode = ClosePipe(pipe);
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
+    {
+        std::ifstream err(errPath);
+        std::stringstream text;
+        text << err.rdbuf();
+        run.err = text.str();
+    }  // closed before removal: Windows cannot remove an open file
     std::remove(errPath.c_str());
     return run;
 }
