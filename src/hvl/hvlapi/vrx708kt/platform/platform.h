@@ -1,9 +1,10 @@
 // platform.h - the services the library takes from the operating system.
 //
 // This is the only door to the print spooler, the clock, the locale and the
-// heap. Each implementation (POSIX here; a Windows one can sit beside it)
-// provides exactly these functions, and tests link a controllable one in its
-// place, so nothing of the tests exists in the shipped library.
+// heap. Each implementation (platform_win32.cpp over the Windows spooler and
+// kernel, platform_posix.cpp elsewhere; the build picks one) provides exactly
+// these functions, and tests link a controllable one in its place, so nothing
+// of the tests exists in the shipped library.
 #pragma once
 
 #include <cstddef>
