@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a given prefix, quietly and the same
 # way every time: the build's emulator for the image generator and the tests.
+# The program's output is shown when it has ended.
 #
 #   wine-run.sh WINE64 PREFIX PROGRAM [ARGUMENTS...]
 #
@@ -33,4 +34,16 @@ if [ ! -e "$prefix/.hvl-ready" ]; then
     exec 9>&-
 fi
 
-exec "$wine" "$@"
+# The first program of a Wine session also starts the session's background
+# processes (services, RPC and device managers), which inherit its output and
+# keep it open until the session ends. A caller that reads the output to its
+# end (CTest, execute_process) would wait for the whole session, so the
+# program writes to files of its own, shown once it has ended.
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+status=0
+"$wine" "$@" >"$output" 2>"$errors" || status=$?
+cat "$output"
+cat "$errors" >&2
+exit "$status"
