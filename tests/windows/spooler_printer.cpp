@@ -25,14 +25,6 @@ DWORD InstallDriver() {
                : GetLastError();
 }
 
-}  // namespace
-
-std::wstring TestPrinterName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string("HVL ") + info->test_suite_name() + "." + info->name();
-    return std::wstring(name.begin(), name.end());
-}
-
 // Adds the printer; null with the error in *status when that fails.
 HANDLE AddTestPrinter(std::wstring& name, DWORD* status) {
     PRINTER_INFO_2W printer{};
@@ -44,6 +36,14 @@ HANDLE AddTestPrinter(std::wstring& name, DWORD* status) {
     HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
     *status = handle != nullptr ? ERROR_SUCCESS : GetLastError();
     return handle;
+}
+
+}  // namespace
+
+std::wstring TestPrinterName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string("HVL ") + info->test_suite_name() + "." + info->name();
+    return std::wstring(name.begin(), name.end());
 }
 
 SpoolerPrinter::SpoolerPrinter(std::wstring name) : name_(std::move(name)) {
