@@ -27,8 +27,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Every target program (the image generator at build time, the tests under
 # CTest) runs under Wine, in a prefix of the build tree's own.
-find_program(HVL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(HVL_WINE64 NAMES wine64)
+# Debian keeps wine64 out of PATH, in /usr/lib/wine.
+find_program(HVL_WINE64 NAMES wine64 PATHS /usr/lib/wine)
 if(NOT HVL_WINE64)
     message(FATAL_ERROR "wine64 not found (Debian package wine64): the build runs its image "
                         "generator, and CTest the tests, under Wine")

@@ -110,12 +110,7 @@ OwnedRequest::OwnedRequest(const RequestArgs& args) {
         stringStore_.push_back(text);
         strings_[index] = stringStore_.back().c_str();
     }
-    if (!args.printerName.empty()) {
-        // Code unit for code unit: HVL_WCHAR is a UTF-16 unit on every platform.
-        for (const char16_t unit : Utf8ToUtf16(args.printerName).value_or(u"")) {
-            printerName_ += static_cast<HVL_WCHAR>(unit);
-        }
-    }
+    if (!args.printerName.empty()) printerName_ = Utf8ToUtf16(args.printerName).value_or(WideText{});
 
     record_.settingCount = count;
     record_.settings = count == 0 ? nullptr : settings_.data();
@@ -124,8 +119,8 @@ OwnedRequest::OwnedRequest(const RequestArgs& args) {
     record_.printerName = printerName_.empty() ? nullptr : printerName_.c_str();
 }
 
-std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
+std::optional<WideText> Utf8ToUtf16(std::string_view text) {
+    WideText out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         uint32_t code = 0;
@@ -144,10 +139,10 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
         if (code >= 0x10000) {
             code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+            out += static_cast<HVL_WCHAR>(0xD800 + (code >> 10));
+            out += static_cast<HVL_WCHAR>(0xDC00 + (code & 0x3FF));
         } else {
-            out += static_cast<char16_t>(code);
+            out += static_cast<HVL_WCHAR>(code);
         }
         i += length;
     }

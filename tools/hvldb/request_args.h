@@ -13,6 +13,9 @@
 
 namespace hvldb {
 
+// Text in the public header's wide character (UTF-16 code units).
+using WideText = std::basic_string<HVL_WCHAR>;
+
 // Highest setting or string index the tool accepts; far above any index the
 // database reads, low enough that a typo cannot ask for gigabytes.
 constexpr uint32_t kMaxIndex = 4095;
@@ -48,11 +51,12 @@ private:
     std::vector<int32_t> settings_;
     std::vector<std::string> stringStore_;
     std::vector<const char*> strings_;
-    std::basic_string<HVL_WCHAR> printerName_;  // the record's printer name, NUL-terminated
+    WideText printerName_;  // the record's printer name, NUL-terminated
     RequestRecord record_{};
 };
 
-// UTF-8 to UTF-16; nothing when text is not valid UTF-8.
-std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
+// UTF-8 to UTF-16 in the public header's wide character; nothing when text
+// is not valid UTF-8.
+std::optional<WideText> Utf8ToUtf16(std::string_view text);
 
 }  // namespace hvldb
