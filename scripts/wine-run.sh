@@ -19,20 +19,46 @@ export WINEDEBUG=${WINEDEBUG:--all,err+module}
 # No prompts for the .NET and HTML engines a fresh prefix would offer.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+
 if [ ! -e "$prefix/.hvl-ready" ]; then
     mkdir -p "$(dirname "$prefix")"
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -e "$prefix/.hvl-ready" ]; then
         "$wine" wineboot --init >/dev/null 2>&1 || true
-        wineserver=$(dirname "$wine")/wineserver
-        [ -x "$wineserver" ] || wineserver=wineserver
         "$wineserver" -w
         [ -e "$prefix/system.reg" ] || { echo "wine-run.sh: could not create the Wine prefix $prefix" >&2; exit 1; }
         touch "$prefix/.hvl-ready"
     fi
     exec 9>&-
 fi
+
+# One Wine session serves a whole build or test run. Left to itself, Wine
+# ends a session a second after its last program, and a program starting in
+# that moment is cut off ("wine client error ... Connection reset by peer"),
+# which a parallel test run meets now and then. So the session is kept up
+# here, and a watchdog ends it once no program has run through this script
+# for a minute. Each run holds the session file shared while its program
+# runs; the watchdog takes it exclusively only when none does.
+session=$prefix.session
+if "$wineserver" -p </dev/null >/dev/null 2>&1; then  # 0: this call started the session
+    (
+        exec 8>>"$session"
+        while sleep 15; do
+            flock -n -x 8 || continue
+            if [ -z "$(find "$session" -mmin -1)" ]; then
+                "$wineserver" -k
+                exit 0
+            fi
+            flock -u 8
+        done
+    ) </dev/null >/dev/null 2>&1 &
+fi
+exec 8>>"$session"
+flock -s 8
+touch "$session"
 
 # The first program of a Wine session also starts the session's background
 # processes (services, RPC and device managers), which inherit its output and
@@ -42,8 +68,20 @@ fi
 output=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$output" "$errors"' EXIT
-status=0
-"$wine" "$@" >"$output" 2>"$errors" || status=$?
+run() {
+    status=0
+    "$wine" "$@" >"$output" 2>"$errors" 8>&- || status=$?  # the session lock stays with this script
+}
+run "$@"
+# Now and then (about once in two thousand starts under a parallel test run)
+# Wine fails to start a program at all: it ends with an error before writing
+# a single byte. Every program run here writes something when it fails, and
+# the tests give the same answer every time, so such a run is tried once
+# more: a real failure shows again, with its output.
+if [ "$status" -ne 0 ] && [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+    run "$@"
+fi
+touch "$session"
 cat "$output"
 cat "$errors" >&2
 exit "$status"
