@@ -38,7 +38,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "access.h"
+#include "entry/access.h"
 #include "fake_platform.h"
 #include "hvlapi.h"
 #include "image/builtin_image.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "access.h"
+#include "entry/access.h"
 #include "fake_platform.h"
 #include "fuzz_input.h"
 #include "image/builtin_image.h"

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "access.h"
-#include "engine.h"
+#include "entry/access.h"
+#include "engine/item_lookup.h"
+#include "engine/leaf_read.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 #include "fuzz_input.h"
-#include "image_verifier.h"
+#include "verifier/image_verifier.h"
 
 namespace hvl::fuzz {
 namespace {

@@ -3,9 +3,10 @@
 
 #include <vector>
 
-#include "command_blocks.h"
-#include "drv_dispatch.h"
+#include "engine/commands/command_blocks.h"
+#include "drv/drv_dispatch.h"
 #include "drv_fixture.h"
+#include "image/image_graph.h"
 
 namespace hvl::test {
 namespace {

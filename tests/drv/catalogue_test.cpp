@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "access.h"
-#include "builtin_image.h"
-#include "command_blocks.h"
-#include "compute_leaf.h"
+#include "entry/access.h"
+#include "image/builtin_image.h"
+#include "engine/commands/command_blocks.h"
+#include "engine/commands/compute_leaf.h"
 #include "drv_fixture.h"
 
 namespace hvl::test {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "drv_dispatch.h"
+#include "drv/drv_dispatch.h"
 #include "drv_fixture.h"
 
 namespace hvl::test {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "access.h"
-#include "command_blocks.h"
-#include "compute_leaf.h"
+#include "entry/access.h"
+#include "engine/commands/command_blocks.h"
+#include "engine/commands/compute_leaf.h"
 #include "drv_fixture.h"
+#include "image/image_graph.h"
 
 namespace hvl::test {
 namespace {

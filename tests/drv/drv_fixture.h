@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "database_image.h"
-#include "engine.h"
+#include "image/database_image.h"
+
 #include "fake_platform.h"
 #include "fixture_image.h"
 #include "hvlapi.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "drv_dispatch.h"
+#include "drv/drv_dispatch.h"
 #include "drv_fixture.h"
 
 namespace hvl::test {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "access.h"
-#include "engine.h"
+#include "entry/access.h"
+#include "image/image_graph.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "access.h"
-#include "engine.h"
+#include "entry/access.h"
+#include "image/image_graph.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 #include "image/builtin_image.h"

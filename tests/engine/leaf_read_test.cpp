@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine.h"
+#include "engine/leaf_read.h"
 #include "fixture_image.h"
 
 namespace hvl {

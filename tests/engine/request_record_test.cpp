@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "request_record.h"
+#include "request/request_record.h"
 
 namespace hvl {
 namespace {

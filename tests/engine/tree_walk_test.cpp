@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine.h"
+#include "engine/item_lookup.h"
+#include "engine/tree_walk.h"
+#include "engine/printer_data.h"
+#include "image/image_graph.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 

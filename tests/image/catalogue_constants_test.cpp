@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue_support.h"
+#include "engine/item_lookup.h"
 
 namespace hvl::test {
 namespace {

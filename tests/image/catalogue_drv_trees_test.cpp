@@ -1,6 +1,8 @@
 // catalogue_drv_trees_test.cpp - the paper table, the choice tree, the
 // print-mode tree and the command pieces that the bundles gather from them.
 #include "catalogue_support.h"
+#include "engine/leaf_read.h"
+#include "engine/tree_walk.h"
 
 namespace hvl::test {
 namespace {

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "access.h"
-#include "builtin_image.h"
-#include "engine.h"
+#include "entry/access.h"
+#include "image/builtin_image.h"
+#include "engine/item_lookup.h"
+#include "engine/leaf_read.h"
 #include "hvlapi.h"
 
 namespace hvl::test {

@@ -2,10 +2,10 @@
 // small valid image, and rejects each broken invariant with its own message.
 #include <functional>
 
-#include "builtin_image.h"
-#include "engine.h"
+#include "image/builtin_image.h"
+#include "image/image_graph.h"
 #include "fixture_image.h"
-#include "image_verifier.h"
+#include "verifier/image_verifier.h"
 
 #include <gtest/gtest.h>
 

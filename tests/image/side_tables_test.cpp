@@ -3,6 +3,7 @@
 #include <set>
 
 #include "catalogue_support.h"
+#include "engine/tree_walk.h"
 
 namespace hvl::test {
 namespace {

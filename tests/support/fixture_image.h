@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "database_image.h"
+#include "image/database_image.h"
 
 namespace hvl::test {
 

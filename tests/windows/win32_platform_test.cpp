@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "access.h"
-#include "command_blocks.h"
+#include "entry/access.h"
+#include "engine/commands/command_blocks.h"
 #include "drv_fixture.h"
 #include "platform/platform.h"
 #include "spooler_printer.h"
+#include "image/image_graph.h"
 
 namespace hvl::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "image/builtin_image.h"
 #include "image_nodes.h"
-#include "image_verifier.h"
+#include "verifier/image_verifier.h"
 #include "json_output.h"
 #include "partitions.h"
 #include "result_names.h"

@@ -1,7 +1,7 @@
 // explain_command.cpp - `hvldb explain`.
 #include "explain_command.h"
 
-#include "engine.h"
+#include "image/image_graph.h"
 #include "image/builtin_image.h"
 #include "image_nodes.h"
 #include "item_catalog.h"

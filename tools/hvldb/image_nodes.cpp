@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "engine.h"
-#include "image_verifier.h"
+#include "engine/leaf_read.h"
+#include "image/image_graph.h"
+#include "verifier/image_verifier.h"
 
 namespace hvldb {
 

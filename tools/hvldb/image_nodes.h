@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database_image.h"
+#include "image/database_image.h"
 #include "value_decoder.h"
 
 namespace hvldb {

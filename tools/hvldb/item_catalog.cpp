@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "engine.h"
+#include "image/image_graph.h"
 
 #include "image_nodes.h"
 #include "partitions.h"

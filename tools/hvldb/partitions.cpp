@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "drv_choice_list.h"
-#include "drv_dispatch.h"
+#include "drv/drv_choice_list.h"
+#include "drv/drv_dispatch.h"
 
 namespace hvldb {
 namespace {

@@ -2,8 +2,8 @@
 #include "query_runner.h"
 
 
-#include "database_image.h"
-#include "engine.h"
+#include "image/database_image.h"
+#include "engine/item_lookup.h"
 #include "image/builtin_image.h"
 
 namespace hvldb {

@@ -5,7 +5,7 @@
 #include <array>
 #include <set>
 
-#include "engine.h"
+#include "image/image_graph.h"
 #include "image/builtin_image.h"
 #include "json_output.h"
 #include "partitions.h"

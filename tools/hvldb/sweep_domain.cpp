@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine.h"
+#include "image/image_graph.h"
 #include "image_nodes.h"
 
 namespace hvldb {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "database_image.h"
+#include "image/database_image.h"
 #include "sweep_domain.h"
 
 namespace hvldb {

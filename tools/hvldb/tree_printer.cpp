@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "engine.h"
+#include "image/image_graph.h"
 #include "image_nodes.h"
 #include "partitions.h"
 #include "value_text.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "database_image.h"
+#include "image/database_image.h"
 
 namespace hvldb {
 

@@ -1,7 +1,7 @@
 // builtin_image.h - the model database image compiled into the library.
 #pragma once
 
-#include "../database_image.h"
+#include "image/database_image.h"
 
 namespace hvl {
 

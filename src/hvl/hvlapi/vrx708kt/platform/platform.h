@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../hvlapi.h"
+#include "hvlapi.h"
 
 namespace hvl::platform {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace hvl::platform {
 namespace {

@@ -17,7 +17,7 @@
 #include <climits>
 #include <type_traits>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace hvl::platform {
 

@@ -1,0 +1,115 @@
+// drv_bundle.cpp - bundle items: command sequences joined from fragments.
+//
+// Every member is walked before anything is read, so a walk that fails
+// (a missing setting) fails the call before the caller's buffer is touched;
+// the found leaves are kept in one heap block so the size and copy passes
+// need no second walk.
+#include "drv/drv_bundle.h"
+
+#include "engine/leaf_read.h"
+#include "engine/tree_walk.h"
+#include "image/image_graph.h"
+#include "platform/platform.h"
+
+namespace hvl {
+namespace {
+
+bool HasBundleTable(const DatabaseImage& image) {
+    const BundleTable& table = image.bundles;
+    return table.ids != nullptr && table.length != nullptr && table.start != nullptr &&
+           table.members != nullptr && image.nodes != nullptr;
+}
+
+// Walks every member for its fragment; an empty LeafRef (kind 0) marks a
+// member without one under these settings.
+int32_t WalkMembers(const DatabaseImage& image, uint32_t bundle, const RequestRecord* request,
+                    LeafRef* pieces) {
+    const BundleTable& table = image.bundles;
+    const uint32_t length = table.length[bundle];
+    const uint32_t start = table.start[bundle];
+    for (uint32_t j = 0; j < length; ++j) {
+        if (!SliceFits(start, j + 1, table.memberCount)) return RESULT_ERROR;
+        const uint32_t node = table.members[start + j];
+        if (node >= image.nodeCount) return RESULT_ERROR;
+        pieces[j] = LeafRef{0, 0};
+        const NodeEntry& member = image.nodes[node];
+        const int32_t walked =
+            WalkNode(image, kFragmentItem, request, member.head, member.tail, &pieces[j]);
+        if (walked != RESULT_OK && walked != RESULT_NO_VALUE) return walked;
+    }
+    return RESULT_OK;
+}
+
+bool IsEmpty(const LeafRef& piece) { return NodeKindOf(piece.head) == 0; }
+
+// Adds up the sizes of the found pieces; a total past 32 bits is an error.
+int32_t TotalSize(const DatabaseImage& image, const RequestRecord* request, const LeafRef* pieces,
+                  uint32_t count, uint32_t* total) {
+    uint32_t sum = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        if (IsEmpty(pieces[j])) continue;
+        uint32_t size = 0;
+        const int32_t asked = ReadLeaf(image, request, 0, nullptr, &size, pieces[j]);
+        if (asked != RESULT_OK && asked != RESULT_MORE_DATA) return asked;
+        if (size > UINT32_MAX - sum) return RESULT_ERROR;
+        sum += size;
+    }
+    *total = sum;
+    return RESULT_OK;
+}
+
+// Copies the found pieces back to back; *written counts the bytes delivered.
+int32_t CopyPieces(const DatabaseImage& image, const RequestRecord* request,
+                   const LeafRef* pieces, uint32_t count, uint32_t bufferSize, uint8_t* buffer,
+                   uint32_t* written) {
+    uint32_t at = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        if (IsEmpty(pieces[j])) continue;
+        uint32_t size = 0;
+        const int32_t read = ReadLeaf(image, request, bufferSize - at, buffer + at, &size, pieces[j]);
+        // The sizes were all measured; a piece that now wants more room has
+        // changed under us, which the caller cannot fix by growing its buffer.
+        if (read == RESULT_MORE_DATA) return RESULT_ERROR;
+        if (read != RESULT_OK) return read;
+        if (size > bufferSize - at) return RESULT_ERROR;
+        at += size;
+    }
+    *written = at;
+    return RESULT_OK;
+}
+
+}  // namespace
+
+int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                   uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    if (!HasBundleTable(image)) return RESULT_NO_VALUE;
+    const BundleTable& table = image.bundles;
+    const auto id = static_cast<uint16_t>(itemId);
+    uint32_t bundle = 0;
+    while (bundle < table.bundleCount && table.ids[bundle] != id) ++bundle;
+    if (bundle == table.bundleCount) return RESULT_NO_VALUE;
+
+    const uint32_t count = table.length[bundle];
+    // At least one element, so an empty bundle still gets a real block.
+    auto* pieces = static_cast<LeafRef*>(
+        platform::AllocFixed(sizeof(LeafRef) * (count == 0 ? 1u : count)));
+    if (pieces == nullptr) return RESULT_ERROR;
+
+    int32_t result = WalkMembers(image, bundle, request, pieces);
+    uint32_t total = 0;
+    if (result == RESULT_OK) result = TotalSize(image, request, pieces, count, &total);
+    if (result == RESULT_OK && (buffer == nullptr || total > bufferSize)) {
+        *sizeNeeded = total;
+        result = RESULT_MORE_DATA;
+    } else if (result == RESULT_OK) {
+        uint32_t written = 0;
+        result = CopyPieces(image, request, pieces, count, bufferSize,
+                            static_cast<uint8_t*>(buffer), &written);
+        if (result == RESULT_OK) *sizeNeeded = written;
+    }
+    platform::FreeFixed(pieces);
+    return result;
+}
+
+}  // namespace hvl

@@ -1,0 +1,70 @@
+// drv_layout_record.cpp - the layout-record item: four opaque records chosen
+// by a key of six settings.
+#include "drv/drv_layout_record.h"
+
+#include <cstring>
+
+namespace hvl {
+namespace {
+
+constexpr uint32_t kLayoutSettingCount = 82;  // setting 81 is the highest key
+constexpr uint32_t kOffsetA = 0;
+constexpr uint32_t kOffsetB = kOffsetA + kLayoutRecordASize;
+constexpr uint32_t kOffsetC = kOffsetB + kLayoutRecordBSize;
+constexpr uint32_t kOffsetD = kOffsetC + kLayoutRecordCSize;
+static_assert(kOffsetB == 48 && kOffsetC == 88 && kOffsetD == 124 &&
+                  kOffsetD + kLayoutRecordDSize == 172 && 172 <= kLayoutAnswerSize,
+              "records lie back to back in the first 172 bytes of the answer");
+
+bool HasLayoutTable(const LayoutTable& table) {
+    return table.keys != nullptr && table.recordsA != nullptr && table.recordsB != nullptr &&
+           table.recordsC != nullptr && table.recordsD != nullptr;
+}
+
+// Keys are compared sign-extended, so a setting outside 16 bits matches no row.
+bool KeyMatches(const LayoutKey& key, const int32_t* s) {
+    return key.setting4 == s[4] && key.setting9 == s[9] && key.setting5 == s[5] &&
+           key.setting8 == s[8] && key.setting6 == s[6] && key.setting81 == s[81];
+}
+
+bool RecordsInRange(const LayoutTable& table, const LayoutKey& key) {
+    return key.recordA < table.recordACount && key.recordB < table.recordBCount &&
+           key.recordC < table.recordCCount && key.recordD < table.recordDCount;
+}
+
+}  // namespace
+
+int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* request,
+                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+    const LayoutTable& table = image.layout;
+    if (!HasLayoutTable(table)) return RESULT_ERROR;
+    if (request == nullptr || request->settings == nullptr ||
+        request->settingCount < kLayoutSettingCount) {
+        return RESULT_BAD_SETTINGS;
+    }
+    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    if (buffer == nullptr || bufferSize < kLayoutAnswerSize) {
+        *sizeNeeded = kLayoutAnswerSize;
+        return RESULT_MORE_DATA;
+    }
+    for (uint32_t row = 0; row < table.keyCount; ++row) {
+        const LayoutKey& key = table.keys[row];
+        if (!KeyMatches(key, request->settings)) continue;
+        // A row naming a record the arrays do not hold is a corrupt image.
+        if (!RecordsInRange(table, key)) return RESULT_ERROR;
+        auto* out = static_cast<uint8_t*>(buffer);
+        std::memcpy(out + kOffsetA, table.recordsA + std::size_t{key.recordA} * kLayoutRecordASize,
+                    kLayoutRecordASize);
+        std::memcpy(out + kOffsetB, table.recordsB + std::size_t{key.recordB} * kLayoutRecordBSize,
+                    kLayoutRecordBSize);
+        std::memcpy(out + kOffsetC, table.recordsC + std::size_t{key.recordC} * kLayoutRecordCSize,
+                    kLayoutRecordCSize);
+        std::memcpy(out + kOffsetD, table.recordsD + std::size_t{key.recordD} * kLayoutRecordDSize,
+                    kLayoutRecordDSize);
+        *sizeNeeded = kLayoutAnswerSize;
+        return RESULT_OK;
+    }
+    return RESULT_NO_VALUE;
+}
+
+}  // namespace hvl

@@ -1,0 +1,25 @@
+// item_lookup.h - from an item id to the leaf that answers it.
+//
+// Every operation takes the image it reads as a parameter, so that tests and
+// tools can run small fixture images (corrupt ones included); the entry points
+// pass the built-in image.
+#pragma once
+
+#include <cstdint>
+
+#include "hvlapi.h"
+#include "image/database_image.h"
+
+namespace hvl {
+
+// Finds id in the item index (first entry wins) and reads its root node:
+// RESULT_NO_ITEM when absent, RESULT_ERROR for a missing index or a root
+// outside the node table.
+[[nodiscard]] int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root);
+
+// Finds the leaf that answers itemId (low 16 bits) under request, scanning
+// the item index from its start and walking the item's tree.
+[[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
+                                 const RequestRecord* request, LeafRef* leafRef);
+
+}  // namespace hvl

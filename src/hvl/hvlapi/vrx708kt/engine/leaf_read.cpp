@@ -1,0 +1,140 @@
+// leaf_read.cpp - from a leaf to the caller's buffer under the size protocol.
+#include "engine/leaf_read.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/byte_order.h"
+#include "engine/commands/compute_leaf.h"
+#include "image/image_graph.h"
+
+namespace hvl {
+
+namespace {
+
+// Bytes delivered per stored element, by leaf kind; 0 for kinds that are
+// not stored leaves.
+constexpr uint32_t DeliveredElementSize(uint8_t kind) {
+    switch (kind) {
+        case KIND_LEAF_BYTES: return 1;
+        case KIND_LEAF_TEXT: return 2;
+        case KIND_LEAF_INT32:
+        case KIND_LEAF_INT8:
+        case KIND_LEAF_INT16:
+        case KIND_LEAF_UINT8:
+        case KIND_LEAF_UINT16: return 4;
+        default: return 0;
+    }
+}
+
+// Each stored byte becomes one UTF-16 code unit (the byte, then 0). On a
+// little-endian host four bytes are spread into eight at a time.
+void WidenText(const uint8_t* in, uint32_t count, uint8_t* out) {
+    uint32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            uint32_t four = 0;
+            std::memcpy(&four, in + i, sizeof four);
+            uint64_t spread = four;
+            spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFull;
+            spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FFull;
+            std::memcpy(out + 2 * i, &spread, sizeof spread);
+        }
+    }
+    for (; i < count; ++i) {
+        out[2 * i] = in[i];
+        out[2 * i + 1] = 0;
+    }
+}
+
+// Copies count elements from operand on, widened to their delivered form.
+// The slice is checked against its pool before anything is written; each
+// kind has a loop of its own, so no element pays for a test of the kind.
+int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand, uint32_t count,
+                      uint8_t* out) {
+    switch (kind) {
+        case KIND_LEAF_BYTES:
+        case KIND_LEAF_TEXT:
+        case KIND_LEAF_INT8:
+        case KIND_LEAF_UINT8: {
+            if (image.bytePool == nullptr || !SliceFits(operand, count, image.byteCount)) return RESULT_ERROR;
+            const uint8_t* in = image.bytePool + operand;
+            if (kind == KIND_LEAF_BYTES) {
+                if (count != 0) std::memcpy(out, in, count);
+            } else if (kind == KIND_LEAF_TEXT) {
+                WidenText(in, count, out);
+            } else if (kind == KIND_LEAF_INT8) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    StoreInt32(out, 4 * i, static_cast<int8_t>(in[i]));
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) StoreWord32(out, 4 * i, in[i]);
+            }
+            return RESULT_OK;
+        }
+        case KIND_LEAF_INT16:
+        case KIND_LEAF_UINT16: {
+            if (image.int16Pool == nullptr || !SliceFits(operand, count, image.int16Count)) return RESULT_ERROR;
+            const uint16_t* in = image.int16Pool + operand;
+            if (kind == KIND_LEAF_INT16) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    StoreInt32(out, 4 * i, static_cast<int16_t>(in[i]));
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) StoreWord32(out, 4 * i, in[i]);
+            }
+            return RESULT_OK;
+        }
+        case KIND_LEAF_INT32: {
+            if (image.int32Pool == nullptr || !SliceFits(operand, count, image.int32Count)) return RESULT_ERROR;
+            const int32_t* in = image.int32Pool + operand;
+            for (uint32_t i = 0; i < count; ++i) StoreInt32(out, 4 * i, in[i]);
+            return RESULT_OK;
+        }
+        default:
+            return RESULT_ERROR;
+    }
+}
+
+}  // namespace
+
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
+                 void* buffer, uint32_t* sizeNeeded, LeafRef leaf) {
+    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    const uint8_t kind = NodeKindOf(leaf.head);
+    const uint32_t operand = OperandOf(leaf.head);
+    const uint16_t count = CountOf(leaf.tail);
+
+    if (kind == KIND_LEAF_COMPUTED) {
+        uint32_t size = 0;
+        const int32_t sized = ComputeLeafValue(image, count, request, 0, nullptr, &size);
+        if (sized == RESULT_NO_VALUE) {
+            size = 0;
+        } else if (sized != RESULT_OK && sized != RESULT_MORE_DATA) {
+            return sized;
+        }
+        if (buffer == nullptr || bufferSize < size) {
+            *sizeNeeded = size;
+            return RESULT_MORE_DATA;
+        }
+        uint32_t written = size;
+        const int32_t computed = ComputeLeafValue(image, count, request, bufferSize, buffer, &written);
+        if (computed != RESULT_OK) return computed;
+        *sizeNeeded = written;
+        return RESULT_OK;
+    }
+
+    const uint32_t elementSize = DeliveredElementSize(kind);
+    if (elementSize == 0) return RESULT_ERROR;
+    const uint32_t size = elementSize * count;  // count < 2^16, so this cannot overflow
+    if (buffer == nullptr || bufferSize < size) {
+        *sizeNeeded = size;
+        return RESULT_MORE_DATA;
+    }
+    const int32_t delivered = DeliverStored(image, kind, operand, count, static_cast<uint8_t*>(buffer));
+    if (delivered != RESULT_OK) return delivered;
+    *sizeNeeded = size;
+    return RESULT_OK;
+}
+
+}  // namespace hvl

@@ -1,0 +1,21 @@
+// tree_walk.h - the walk over sequences and selectors to the leaf that
+// answers an item.
+#pragma once
+
+#include <cstdint>
+
+#include "hvlapi.h"
+#include "image/database_image.h"
+
+namespace hvl {
+
+// Walks the node (head, tail) to the first leaf keyed with the low 16 bits of
+// itemId. RESULT_OK fills leafRef; RESULT_NO_VALUE means nothing answered.
+[[nodiscard]] int32_t WalkNode(const DatabaseImage& image, uint32_t itemId,
+                               const RequestRecord* request, uint32_t head, uint32_t tail,
+                               LeafRef* leafRef);
+
+// 1 when both pointers are set and the first n bytes agree, else 0.
+[[nodiscard]] int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n);
+
+}  // namespace hvl

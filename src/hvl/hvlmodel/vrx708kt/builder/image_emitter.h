@@ -1,0 +1,14 @@
+// image_emitter.h - writes the image tables as C++ source.
+#pragma once
+
+#include <string>
+
+#include "builder/image_layout.h"
+
+namespace hvl::imagegen {
+
+// The source of a translation unit that defines BuiltinImage() over constant
+// arrays holding tables, guarded by the image format version.
+std::string EmitImageSource(const ImageTables& tables);
+
+}  // namespace hvl::imagegen

@@ -1,0 +1,86 @@
+// imagegen_main.cpp - hvl_imagegen: builds the model database, lays it out,
+// verifies it and writes the generated tables.
+//
+// Usage: hvl_imagegen OUTPUT.cpp
+// Any mistake in the model or any violated invariant is printed as
+// "file:line: error: ..." naming the model line behind the node, and the
+// output is not written, so the build stops.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "verifier/image_verifier.h"
+#include "builder/image_emitter.h"
+#include "builder/image_layout.h"
+#include "model/model.h"
+
+namespace {
+
+using hvl::imagegen::Origin;
+
+void PrintError(const Origin& origin, const std::string& message) {
+    std::fprintf(stderr, "%s:%u: error: %s\n", origin.file.c_str(), origin.line, message.c_str());
+}
+
+bool ReportModelErrors() {
+    for (const auto& error : hvl::imagegen::ModelErrors()) {
+        PrintError(error.origin, error.message);
+    }
+    return hvl::imagegen::ModelErrors().empty();
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            return false;
+        }
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hvl_imagegen OUTPUT.cpp\n");
+        return 2;
+    }
+    const std::string output = argv[1];
+    std::remove(output.c_str());  // never leave an outdated image behind a failure
+
+    const hvl::imagegen::ImageModel model = hvl::imagegen::DescribeModel();
+    if (!ReportModelErrors()) {
+        return 1;
+    }
+    hvl::imagegen::ImageTables tables;
+    const bool laidOut = hvl::imagegen::LayOutImage(model, tables);
+    if (!ReportModelErrors() || !laidOut) {
+        return 1;
+    }
+
+    const hvl::ImageVerification verification = hvl::VerifyImage(tables.View());
+    for (const auto& problem : verification.problems) {
+        if (problem.node != hvl::kNoNode && problem.node < tables.origins.size()) {
+            PrintError(tables.origins[problem.node], problem.message);
+        } else {
+            std::fprintf(stderr, "hvl_imagegen: error: %s\n", problem.message.c_str());
+        }
+    }
+    if (!verification.Passed()) {
+        return 1;
+    }
+
+    if (!WriteFile(output, hvl::imagegen::EmitImageSource(tables))) {
+        std::fprintf(stderr, "hvl_imagegen: error: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    const hvl::ImageFigures& f = verification.figures;
+    std::printf("hvl_imagegen: %u nodes, %u items; pools int32 %u, int16 %u, bytes %u, strings %u; "
+                "nesting %u\n",
+                f.nodeCount, f.itemCount, f.int32Count, f.int16Count, f.byteCount, f.stringCount,
+                f.maxDepth);
+    return 0;
+}

@@ -1,0 +1,207 @@
+// model_side_tables.cpp - the Drv side tables: the bundles of command
+// pieces, the static choice lists and the layout records.
+#include "model/model.h"
+#include "model/print_modes.h"
+
+namespace hvl::imagegen {
+namespace {
+
+constexpr uint16_t kPiece = 0x5008;
+
+// ESC ( l with the ink arrangement of setting 7; its last parameter byte is
+// the first piece of the next member.
+Ref InkArrangement() {
+    return Guarded(7, {
+        Guard(7, {Bytes(kPiece, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x14})}),
+        Guard(4, {Bytes(kPiece, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x11})}),
+    });
+}
+
+// The byte that completes ESC ( l: fixed for a borderless feed, else by medium.
+Ref MediumByte() {
+    const auto piece = [](uint8_t byte) { return Bytes(kPiece, {byte}); };
+    return Switch(52, {
+        Case(5, piece(0xD0)),
+        Default(Switch(5, {
+            Case(1, piece(0x00)), Case(2, piece(0x20)), Case(258, piece(0x30)),
+            Case(259, piece(0x50)), Case(261, piece(0x70)), Case(263, piece(0x80)),
+            Case(271, piece(0xB0)), Case(273, piece(0x30)), Case(277, piece(0x60)),
+            Case(279, piece(0xC0)), Case(383, piece(0x90)),
+        })),
+    });
+}
+
+}  // namespace
+
+void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
+    const Ref pageStart = Bytes(kPiece, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x01,
+                                         0x1B, 0x28, 0x62, 0x01, 0x00, 0x01});
+    const Ref inks = InkArrangement();
+    const Ref mediumByte = MediumByte();
+    const Ref statusStart = Bytes(kPiece, {0x1B, 0x5B, 0x4B, 0x02, 0x00, 0x00, 0x0F});
+    const Ref flags = Masked(79, 0x800000, {Case(0x800000, Computed(kPiece, 6))});
+    const Ref pageEject = Bytes(kPiece, {0x1B, 0x28, 0x65, 0x02, 0x00, 0x00, 0x01, 0x0C});
+    const Ref pageEnd = Bytes(kPiece, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x00,
+                                       0x1B, 0x28, 0x62, 0x01, 0x00, 0x00});
+    const Ref reset = Bytes(kPiece, {0x1B, 0x40});
+    // The pieces that belong to no item of their own hang under node 0, so
+    // that every piece of 0x5008 lies in that item's tree.
+    for (const Ref& piece : {pageStart, inks, mediumByte, statusStart, flags, pageEject,
+                             pageEnd, reset}) {
+        Tree(m, piece);
+    }
+    // The bundles search their members for these pieces; the item itself
+    // is never looked up through the index.
+    ItemOverEveryTree(m, kPiece);
+
+    Bundle(m, 0x1019, {pageStart, fragments.printModes, fragments.paperSizes, inks, mediumByte});
+    Bundle(m, 0x1018, {statusStart, flags});
+    Bundle(m, 0x101D, {pageEject});
+    Bundle(m, 0x101C, {pageEnd});
+    Bundle(m, 0x101B, {reset});
+}
+
+void DescribeChoiceLists(ImageModel& m) {
+    m.choiceLists = {
+        {28, {{11, 15762}, {9, 15760}, {13, 15767}, {1, 15751}, {5, 15755}, {260, 15780},
+              {261, 15781}, {275, 15792}, {8, 15758}, {66, 15757}, {12, 15765}, {257, 15764},
+              {3, 15769}, {24, 15793}, {262, 15782}, {272, 15789}, {273, 15790}, {274, 15791},
+              {256, 15744}}},
+        {7, {{7, 15302}, {4, 15301}}},
+        {5, {{1, 15101}, {271, 15117}, {277, 15123}, {261, 15107}, {279, 15125}, {259, 15105},
+             {273, 15119}, {258, 15104}, {2, 15102}, {263, 15109}, {383, 15128}}},
+        {4, {{1, 15002}, {2, 15001}, {3, 15003}}},
+    };
+}
+
+namespace {
+
+template <std::size_t N>
+void PutWord(std::array<uint8_t, N>& record, std::size_t word, int32_t value) {
+    record[2 * word] = static_cast<uint8_t>(value & 0xFF);
+    record[2 * word + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+template <std::size_t N>
+void PutLong(std::array<uint8_t, N>& record, std::size_t offset, int32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        record[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    }
+}
+
+// Position of each medium in the raster setup record.
+int32_t MediumIndex(int32_t medium) {
+    switch (medium) {
+        case 1: return 0;
+        case 2: return 1;
+        case 258: return 3;
+        case 259: return 4;
+        case 261: return 6;
+        case 263: return 8;
+        case 271: return 16;
+        case 273: return 18;
+        case 277: return 22;
+        case 279: return 24;
+        default: return 128;  // 383
+    }
+}
+
+// Record A: the raster setup of one key row.
+std::array<uint8_t, kLayoutRecordASize> RasterRecord(int32_t family, int32_t variant,
+                                                     int32_t medium, int32_t quality,
+                                                     int32_t direction) {
+    std::array<uint8_t, kLayoutRecordASize> r{};
+    struct FamilyWords { int32_t w2, w4, w5; };
+    const FamilyWords words = family == 1 ? FamilyWords{8, 1, 0}
+                              : family == 2 ? FamilyWords{7, 1, 0} : FamilyWords{9, 2, 128};
+    const bool draft = quality == 5;
+    PutWord(r, 0, 72);
+    PutWord(r, 1, MediumIndex(medium));
+    PutWord(r, 2, words.w2);
+    PutWord(r, 3, 256);
+    PutWord(r, 4, words.w4);
+    PutWord(r, 5, words.w5);
+    PutWord(r, 6, quality == 1 || quality == 2 ? 1 : 0);
+    PutWord(r, 7, direction == 1 ? 1 : 0);
+    PutWord(r, 8, variant);
+    PutWord(r, 9, draft ? 180 : 360);
+    PutWord(r, 10, draft ? 180 : 360);
+    PutWord(r, 11, draft ? 180 : family == 2 && (quality == 1 || quality == 3) ? 720 : 360);
+    PutWord(r, 12, draft ? 180 : 360);
+    PutWord(r, 13, 2);
+    return r;
+}
+
+// Record C: the margin setup, by ink group (w1) and margin step (w3).
+struct MarginSetup {
+    int32_t inkGroup;
+    int32_t step;
+};
+constexpr MarginSetup kMarginSetups[] = {
+    {7, 0}, {7, 10}, {7, 20}, {4, 0}, {4, 10}, {4, 20}, {7, 5}, {7, 15}, {4, 5}, {4, 15},
+};
+
+std::array<uint8_t, kLayoutRecordCSize> MarginRecord(const MarginSetup& setup) {
+    std::array<uint8_t, kLayoutRecordCSize> r{};
+    PutWord(r, 0, 13);
+    PutWord(r, 1, setup.inkGroup);
+    PutWord(r, 2, 3);
+    PutWord(r, 3, setup.step);
+    PutLong(r, 8, 21590);
+    PutLong(r, 12, 27940);
+    return r;
+}
+
+uint16_t MarginRecordFor(int32_t medium, int32_t quality) {
+    const int32_t inkGroup = medium == 261 || medium == 383 ? 4 : 7;
+    const int32_t step = 5 * (quality - 1);
+    for (std::size_t i = 0; i < std::size(kMarginSetups); ++i) {
+        if (kMarginSetups[i].inkGroup == inkGroup && kMarginSetups[i].step == step) {
+            return static_cast<uint16_t>(i);
+        }
+    }
+    ReportModelError(OriginOf(Where::current()), "no margin record for a layout key row");
+    return 0;
+}
+
+}  // namespace
+
+// One key row per print mode and direction, in the order of the families
+// and variants, the media list, the quality steps and direction 2 before 1.
+// The third family prints in one direction only.
+void DescribeLayoutTable(ImageModel& m) {
+    LayoutModel& layout = m.layout;
+    for (const int32_t family : OfferedFamilies()) {
+        for (const int32_t variant : OfferedVariants(family)) {
+            for (const int32_t medium : OfferedMedia(family)) {
+                for (const int32_t quality : OfferedQualities(family, medium)) {
+                    const std::vector<int32_t> directions =
+                        family == 3 ? std::vector<int32_t>{1} : std::vector<int32_t>{2, 1};
+                    for (const int32_t direction : directions) {
+                        LayoutKey key{};
+                        key.setting4 = static_cast<int16_t>(family);
+                        key.setting9 = static_cast<int16_t>(variant);
+                        key.setting5 = static_cast<int16_t>(medium);
+                        key.setting8 = static_cast<int16_t>(quality);
+                        key.setting6 = static_cast<int16_t>(direction);
+                        key.setting81 = 0;
+                        key.recordA = static_cast<uint16_t>(layout.keys.size());
+                        key.recordB = 0;
+                        key.recordC = MarginRecordFor(medium, quality);
+                        key.recordD = 0;
+                        layout.keys.push_back(key);
+                        layout.recordsA.push_back(
+                            RasterRecord(family, variant, medium, quality, direction));
+                    }
+                }
+            }
+        }
+    }
+    layout.recordsB.push_back({});
+    for (const auto& setup : kMarginSetups) {
+        layout.recordsC.push_back(MarginRecord(setup));
+    }
+    layout.recordsD.push_back({});
+}
+
+}  // namespace hvl::imagegen
