@@ -106,6 +106,6 @@ std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Nod
     return DecodeValue(shape, bytes);
 }
 
-std::string KindName(uint8_t kind) { return hvl::NodeKindName(kind); }
+std::string KindName(uint8_t kind) { return hvl::KindText(kind); }
 
 }  // namespace hvldb

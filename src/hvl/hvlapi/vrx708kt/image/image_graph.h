@@ -1,7 +1,8 @@
 // image_graph.h - what the nodes of a database image mean as a graph: which
-// kinds are leaves, selectors, cases and runs, and the item ids and bounds
-// that the image format itself names. Every reader of an image (the engine,
-// the generator, the verifier and the tools) takes these rules from here.
+// kinds are leaves, selectors, cases and runs, what each node leads to, how a
+// value case matches, and the item ids, sub-kinds and bounds that the image
+// format itself names. Every reader of an image (the engine, the generator,
+// the verifier and the tools) takes these rules from here.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,171 @@ constexpr uint16_t kFragmentItem = 0x5008;      // command fragments gathered by
 // Deepest nesting the walk follows; a deeper (or cyclic) image gives RESULT_ERROR.
 constexpr uint32_t kMaxWalkDepth = 64;
 
+// The sub-kinds of a LeafComputed node (the count half of its tail): which
+// value the library computes from the request instead of reading it.
+enum class ComputedKind : uint16_t {
+    PaperFormat = 1,             // ESC ( p paper-format command from the paper size settings
+    MarginTable = 2,             // margin table from the paper size, width limited
+    MarginTableFromMargins = 3,  // margin table from the margin size settings
+    LengthFigure = 4,            // the paper-format command's length figure alone
+    ClockBlock = 5,              // clock-setting block with the local time
+    FlagCommand = 6,             // ESC ( $ flag command
+    SilentBlock = 7,             // silent-mode block from the printer's stored window
+};
+constexpr uint16_t kFirstComputedKind = 1;
+constexpr uint16_t kLastComputedKind = 7;
+
+constexpr bool IsComputedKind(uint16_t subKind) {
+    return subKind >= kFirstComputedKind && subKind <= kLastComputedKind;
+}
+
+constexpr bool IsKnownKind(uint8_t kind) { return kind >= KIND_LEAF_BYTES && kind <= KIND_RANGE_CASE; }
+
 // True for the kinds the leaf rule applies to (1 to 7 and 18).
 constexpr bool IsLeafKind(uint8_t kind) {
     return (kind >= KIND_LEAF_BYTES && kind <= KIND_LEAF_TEXT) || kind == KIND_LEAF_COMPUTED;
+}
+
+// Leaves whose value is stored in a pool (all leaves but LeafComputed).
+constexpr bool IsStoredLeafKind(uint8_t kind) { return kind >= KIND_LEAF_BYTES && kind <= KIND_LEAF_TEXT; }
+
+// Leaves whose value is an array of integers (from int32Pool, int16Pool or bytePool).
+constexpr bool IsIntegerLeafKind(uint8_t kind) { return kind >= KIND_LEAF_INT32 && kind <= KIND_LEAF_UINT16; }
+
+// Nodes that choose one of their cases by a value read at run time.
+constexpr bool IsSelectorKind(uint8_t kind) {
+    return (kind >= KIND_SETTING_SWITCH && kind <= KIND_COUNTRY_SWITCH) || kind == KIND_MASKED_SETTING_SWITCH;
+}
+
+// Selectors whose cases are value cases (ValueCase, RangeCase, DefaultCase).
+constexpr bool IsValueSelectorKind(uint8_t kind) { return IsSelectorKind(kind) && kind != KIND_STRING_SWITCH; }
+
+constexpr bool IsCaseKind(uint8_t kind) {
+    return (kind >= KIND_VALUE_CASE && kind <= KIND_DEFAULT_CASE) || kind == KIND_RANGE_CASE;
+}
+
+// Nodes whose children are walked one after another until one answers.
+constexpr bool IsRunKind(uint8_t kind) { return kind >= KIND_SEQUENCE && kind <= KIND_GUARD; }
+
+// The format's name of a node kind; null for a kind the format does not define.
+constexpr const char* NodeKindName(uint8_t kind) {
+    constexpr const char* kNames[] = {
+        nullptr,         "LeafBytes",         "LeafInt32",     "LeafInt8",      "LeafInt16",
+        "LeafUInt8",     "LeafUInt16",        "LeafText",      "Sequence",      "GuardedSequence",
+        "Guard",         "SettingSwitch",     "StringSwitch",  "PrinterDataSwitch", "CountrySwitch",
+        "ValueCase",     "StringCase",        "DefaultCase",   "LeafComputed",  "MaskedSettingSwitch",
+        "MaskSpec",      "RangeCase",
+    };
+    return IsKnownKind(kind) ? kNames[kind] : nullptr;
+}
+
+// Reads node `index` into *node when it lies inside the node table.
+[[nodiscard]] constexpr bool NodeAt(const DatabaseImage& image, uint32_t index, NodeEntry* node) {
+    if (image.nodes == nullptr || index >= image.nodeCount) return false;
+    *node = image.nodes[index];
+    return true;
+}
+
+// The MaskSpec that a MaskedSettingSwitch names; false when it lies outside
+// the node table or is of another kind.
+[[nodiscard]] constexpr bool MaskSpecOf(const DatabaseImage& image, NodeEntry maskedSwitch, NodeEntry* mask) {
+    return NodeAt(image, OperandOf(maskedSwitch.head), mask) && NodeKindOf(mask->head) == KIND_MASK_SPEC;
+}
+
+// A stretch of consecutive nodes; it may reach past the node table.
+struct NodeRun {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+// The run a node heads: the children of a Sequence, GuardedSequence or
+// Guard, or the cases of a selector. A MaskedSettingSwitch's cases begin at
+// its MaskSpec's operand and are as many as the switch's count. False for the
+// kinds that head no run and for a masked switch without its MaskSpec.
+[[nodiscard]] constexpr bool RunOf(const DatabaseImage& image, NodeEntry node, NodeRun* run) {
+    const uint8_t kind = NodeKindOf(node.head);
+    if (!IsRunKind(kind) && !IsSelectorKind(kind)) return false;
+    run->first = OperandOf(node.head);
+    run->count = CountOf(node.tail);
+    if (kind == KIND_MASKED_SETTING_SWITCH) {
+        NodeEntry mask{};
+        if (!MaskSpecOf(image, node, &mask)) return false;
+        run->first = OperandOf(mask.head);
+    }
+    return true;
+}
+
+// How a node refers to another.
+enum class NodeLink : uint8_t {
+    Child,       // a run's child, walked in turn
+    Case,        // a selector's case, scanned
+    MaskSpec,    // the MaskSpec of a MaskedSettingSwitch
+    Target,      // the node a case leads to
+    CaseString,  // the LeafBytes node holding a StringCase's text (in stringPool)
+};
+
+// Calls visit(index, link) for every node that `node` refers to, in image
+// order: a run's children, a selector's MaskSpec and cases, a case's target
+// and a StringCase's text. Indices outside the node table are left out; a
+// run reaching past the table is visited as far as it lies inside.
+template <typename Visit>
+constexpr void ForEachLink(const DatabaseImage& image, NodeEntry node, Visit&& visit) {
+    const uint8_t kind = NodeKindOf(node.head);
+    const auto inTable = [&](uint32_t index) { return image.nodes != nullptr && index < image.nodeCount; };
+    if (IsCaseKind(kind)) {
+        if (inTable(OperandOf(node.head))) visit(OperandOf(node.head), NodeLink::Target);
+        if (kind == KIND_STRING_CASE && inTable(node.tail)) visit(node.tail, NodeLink::CaseString);
+        return;
+    }
+    if (kind == KIND_MASKED_SETTING_SWITCH && inTable(OperandOf(node.head))) {
+        visit(OperandOf(node.head), NodeLink::MaskSpec);
+    }
+    NodeRun run;
+    if (!RunOf(image, node, &run)) return;
+    const NodeLink link = IsRunKind(kind) ? NodeLink::Child : NodeLink::Case;
+    for (uint32_t i = 0; i < run.count && inTable(run.first) && i < image.nodeCount - run.first; ++i) {
+        visit(run.first + i, link);
+    }
+}
+
+// Calls visit(index) for every node that a walk of `node` can go on to, in
+// image order: a run's children, or the targets of a selector's cases (the
+// cases themselves are scanned, not walked).
+template <typename Visit>
+constexpr void ForEachDescent(const DatabaseImage& image, NodeEntry node, Visit&& visit) {
+    ForEachLink(image, node, [&](uint32_t index, NodeLink link) {
+        if (link == NodeLink::Child) {
+            visit(index);
+        } else if (link == NodeLink::Case) {
+            const NodeEntry choice = image.nodes[index];
+            if (IsCaseKind(NodeKindOf(choice.head)) && OperandOf(choice.head) < image.nodeCount) {
+                visit(OperandOf(choice.head));
+            }
+        }
+    });
+}
+
+// Whether a case of a value selector takes a value.
+enum class CaseMatch : uint8_t { No, Yes, Broken };
+
+// The value-case rule: a ValueCase takes the value equal to its tail, a
+// DefaultCase takes every value, a RangeCase takes int32Pool[j] <= value <=
+// int32Pool[j + 1] for j its tail. Broken for any other kind, or a range
+// outside the pool.
+[[nodiscard]] constexpr CaseMatch MatchValueCase(const DatabaseImage& image, NodeEntry choice, int32_t value) {
+    switch (NodeKindOf(choice.head)) {
+        case KIND_VALUE_CASE:
+            return choice.tail == static_cast<uint32_t>(value) ? CaseMatch::Yes : CaseMatch::No;
+        case KIND_DEFAULT_CASE:
+            return CaseMatch::Yes;
+        case KIND_RANGE_CASE: {
+            const uint32_t j = choice.tail;
+            if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return CaseMatch::Broken;
+            return image.int32Pool[j] <= value && value <= image.int32Pool[j + 1] ? CaseMatch::Yes : CaseMatch::No;
+        }
+        default:
+            return CaseMatch::Broken;
+    }
 }
 
 }  // namespace hvl

@@ -67,7 +67,7 @@ std::string EmitImageSource(const ImageTables& t) {
     out << "constexpr NodeEntry kNodes[] = {\n";
     for (std::size_t i = 0; i < t.nodes.size(); ++i) {
         const NodeEntry& node = t.nodes[i];
-        out << "    " << Node(node) << ",  // " << i << ' ' << NodeKindName(NodeKindOf(node.head));
+        out << "    " << Node(node) << ",  // " << i << ' ' << KindText(NodeKindOf(node.head));
         if (IsLeafKind(NodeKindOf(node.head)) && KeyOf(node.tail) != 0) {
             out << Format(" 0x%04X", KeyOf(node.tail));
         }

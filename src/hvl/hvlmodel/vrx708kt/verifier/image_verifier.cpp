@@ -12,15 +12,6 @@
 namespace hvl {
 namespace {
 
-constexpr const char* kKindNames[] = {
-    nullptr,           "LeafBytes",     "LeafInt32",     "LeafInt8",
-    "LeafInt16",       "LeafUInt8",     "LeafUInt16",    "LeafText",
-    "Sequence",        "GuardedSequence", "Guard",       "SettingSwitch",
-    "StringSwitch",    "PrinterDataSwitch", "CountrySwitch", "ValueCase",
-    "StringCase",      "DefaultCase",   "LeafComputed",  "MaskedSettingSwitch",
-    "MaskSpec",        "RangeCase",
-};
-
 // Stops a badly broken image from producing a flood of messages.
 constexpr std::size_t kMostProblems = 200;
 
@@ -30,19 +21,6 @@ std::string Hex(uint32_t value, int width = 4) {
     return text;
 }
 
-bool IsSelector(uint8_t kind) {
-    return kind == KIND_SETTING_SWITCH || kind == KIND_STRING_SWITCH ||
-           kind == KIND_PRINTER_DATA_SWITCH || kind == KIND_COUNTRY_SWITCH ||
-           kind == KIND_MASKED_SETTING_SWITCH;
-}
-bool IsCase(uint8_t kind) {
-    return kind == KIND_VALUE_CASE || kind == KIND_STRING_CASE || kind == KIND_DEFAULT_CASE ||
-           kind == KIND_RANGE_CASE;
-}
-bool IsRun(uint8_t kind) {
-    return kind == KIND_SEQUENCE || kind == KIND_GUARDED_SEQUENCE || kind == KIND_GUARD;
-}
-bool IsKnownKind(uint8_t kind) { return kind >= KIND_LEAF_BYTES && kind <= KIND_RANGE_CASE; }
 
 class Verifier {
 public:
@@ -80,7 +58,7 @@ private:
         if (node != kNoNode) {
             item = node < owner_.size() ? owner_[node] : kNoItem;
             where = (item == kNoItem ? std::string("no item") : "item " + Hex(item)) + ", node " +
-                    std::to_string(node) + " (" + NodeKindName(NodeKindOf(image_.nodes[node].head)) +
+                    std::to_string(node) + " (" + KindText(NodeKindOf(image_.nodes[node].head)) +
                     ")";
             if (!subject.empty()) {
                 where += " " + subject;
@@ -202,7 +180,7 @@ private:
                 }
             }
         };
-        if (IsRun(kind) || (IsSelector(kind) && kind != KIND_MASKED_SETTING_SWITCH)) {
+        if (IsRunKind(kind) || (IsSelectorKind(kind) && kind != KIND_MASKED_SETTING_SWITCH)) {
             run(Operand(n), CountOf(Tail(n)));
         } else if (kind == KIND_MASKED_SETTING_SWITCH) {
             if (InNodes(Operand(n))) {
@@ -214,7 +192,7 @@ private:
             if (owner != maskOwner_.end()) {
                 run(Operand(n), CountOf(Tail(owner->second)));
             }
-        } else if (IsCase(kind)) {
+        } else if (IsCaseKind(kind)) {
             if (InNodes(Operand(n))) {
                 refs.push_back(Operand(n));
             }
@@ -306,8 +284,8 @@ private:
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t child = first + i;
             const uint8_t kind = Kind(child);
-            if (IsCase(kind) || kind == KIND_MASK_SPEC) {
-                NodeProblem(n, "child " + std::to_string(child) + " of kind " + NodeKindName(kind),
+            if (IsCaseKind(kind) || kind == KIND_MASK_SPEC) {
+                NodeProblem(n, "child " + std::to_string(child) + " of kind " + KindText(kind),
                             "a leaf, run or selector as a child");
             } else if (kind == KIND_GUARD && Kind(n) != KIND_GUARDED_SEQUENCE) {
                 NodeProblem(n, "child " + std::to_string(child) + " of kind Guard",
@@ -332,7 +310,7 @@ private:
                                                                : kind == KIND_VALUE_CASE ||
                                                                      kind == KIND_RANGE_CASE);
             if (!taken) {
-                NodeProblem(n, "case " + std::to_string(c) + " of kind " + NodeKindName(kind),
+                NodeProblem(n, "case " + std::to_string(c) + " of kind " + KindText(kind),
                             selector == KIND_STRING_SWITCH
                                 ? "StringCase or DefaultCase"
                                 : "ValueCase, RangeCase or DefaultCase");
@@ -352,8 +330,8 @@ private:
             return;
         }
         const uint8_t kind = Kind(target);
-        if (IsCase(kind) || kind == KIND_MASK_SPEC || kind == KIND_GUARD) {
-            NodeProblem(n, "target " + std::to_string(target) + " of kind " + NodeKindName(kind),
+        if (IsCaseKind(kind) || kind == KIND_MASK_SPEC || kind == KIND_GUARD) {
+            NodeProblem(n, "target " + std::to_string(target) + " of kind " + KindText(kind),
                         "a leaf, run or selector as a target");
         }
     }
@@ -418,7 +396,7 @@ private:
                 const uint32_t maskNode = Operand(n);
                 if (!InNodes(maskNode) || Kind(maskNode) != KIND_MASK_SPEC) {
                     NodeProblem(n, "operand " + std::to_string(maskNode) +
-                                       (InNodes(maskNode) ? " of kind " + NodeKindName(Kind(maskNode))
+                                       (InNodes(maskNode) ? " of kind " + KindText(Kind(maskNode))
                                                           : std::string(" beyond the node table")),
                                 "a MaskSpec node");
                 } else {
@@ -459,7 +437,7 @@ private:
         const uint32_t s = Tail(n);
         if (!InNodes(s) || Kind(s) != KIND_LEAF_BYTES) {
             NodeProblem(n, "string node " + std::to_string(s) +
-                               (InNodes(s) ? " of kind " + NodeKindName(Kind(s))
+                               (InNodes(s) ? " of kind " + KindText(Kind(s))
                                            : std::string(" beyond the node table")),
                         "a LeafBytes node holding the case string");
             return;
@@ -489,11 +467,11 @@ private:
         const uint8_t kind = Kind(n);
         std::vector<uint32_t> refs;
         References(n, refs);
-        if (IsRun(kind)) {
+        if (IsRunKind(kind)) {
             edges = refs;
             return;
         }
-        if (!IsSelector(kind)) {
+        if (!IsSelectorKind(kind)) {
             return;
         }
         if (kind == KIND_MASKED_SETTING_SWITCH) {
@@ -505,7 +483,7 @@ private:
             refs = cases;
         }
         for (const uint32_t c : refs) {
-            if (IsCase(Kind(c)) && InNodes(Operand(c))) {
+            if (IsCaseKind(Kind(c)) && InNodes(Operand(c))) {
                 edges.push_back(Operand(c));
             }
         }
@@ -663,10 +641,10 @@ private:
                     Report(kNoNode, subject + " member " + std::to_string(m),
                            "node " + std::to_string(node),
                            "a node below the node count " + std::to_string(image_.nodeCount));
-                } else if (IsCase(Kind(node)) || Kind(node) == KIND_MASK_SPEC ||
+                } else if (IsCaseKind(Kind(node)) || Kind(node) == KIND_MASK_SPEC ||
                            Kind(node) == KIND_GUARD) {
                     Report(kNoNode, subject + " member " + std::to_string(m),
-                           "node " + std::to_string(node) + " of kind " + NodeKindName(Kind(node)),
+                           "node " + std::to_string(node) + " of kind " + KindText(Kind(node)),
                            "a leaf, run or selector to start a walk at");
                 }
             }
@@ -717,11 +695,9 @@ private:
 
 }  // namespace
 
-std::string NodeKindName(uint8_t kind) {
-    if (IsKnownKind(kind)) {
-        return kKindNames[kind];
-    }
-    return "kind " + std::to_string(kind);
+std::string KindText(uint8_t kind) {
+    const char* name = NodeKindName(kind);
+    return name != nullptr ? name : "kind " + std::to_string(kind);
 }
 
 ImageVerification VerifyImage(const DatabaseImage& image) {

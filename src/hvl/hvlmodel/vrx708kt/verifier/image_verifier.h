@@ -65,7 +65,7 @@ struct ImageVerification {
 // bundle members, choice lists and layout records within their arrays.
 [[nodiscard]] ImageVerification VerifyImage(const DatabaseImage& image);
 
-// The name of a node kind ("SettingSwitch"), or "kind N" for a kind outside 1-21.
-std::string NodeKindName(uint8_t kind);
+// The name of a node kind ("SettingSwitch"), or "kind N" for a kind the format does not define.
+std::string KindText(uint8_t kind);
 
 }  // namespace hvl
