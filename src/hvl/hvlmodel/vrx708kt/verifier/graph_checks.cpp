@@ -110,7 +110,9 @@ void CheckAcyclicAndDepth(VerifierContext& ctx) {
 void CheckReachability(VerifierContext& ctx) {
     const auto reached = Reach(ctx.image, WalkStarts(ctx.image));
     for (uint32_t n = 0; n < ctx.image.nodeCount; ++n) {
-        if (!reached[n]) Report(ctx, AtNode(n), "a node that no item root or bundle member reaches", "every node reachable");
+        if (!reached[n]) {
+            Report(ctx, AtNode(n), "a node that no item root or bundle member reaches", "every node reachable");
+        }
     }
 }
 

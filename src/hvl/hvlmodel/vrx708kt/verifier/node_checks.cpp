@@ -13,6 +13,11 @@ std::string RunText(const char* what, const NodeRun& run) {
            std::to_string(static_cast<uint64_t>(run.first) + run.count - 1);
 }
 
+// " of kind LeafInt16" for a node inside the table, " beyond the node table" for one outside.
+std::string KindOrBeyond(const VerifierContext& ctx, uint32_t node) {
+    return InNodes(ctx, node) ? " of kind " + KindText(KindAt(ctx, node)) : std::string(" beyond the node table");
+}
+
 bool IndexHolds(const DatabaseImage& image, uint16_t id) {
     for (uint32_t i = 0; i < image.itemCount; ++i) {
         if (image.itemIds[i] == id) return true;
@@ -49,16 +54,18 @@ void CheckChildren(VerifierContext& ctx, uint32_t n) {
     NodeRun run;
     if (!RunOf(ctx.image, ctx.image.nodes[n], &run)) return;
     if (!SliceFits(run.first, run.count, ctx.image.nodeCount)) {
-        Report(ctx, AtNode(n), RunText("children", run), "a run below the node count " + std::to_string(ctx.image.nodeCount));
+        Report(ctx, AtNode(n), RunText("children", run), "a run" + BelowNodeCount(ctx));
         return;
     }
-    for (uint32_t child = run.first; child - run.first < run.count; ++child) {
+    for (uint32_t i = 0; i < run.count; ++i) {
+        const uint32_t child = run.first + i;
         const uint8_t kind = KindAt(ctx, child);
         if (IsCaseKind(kind) || kind == KIND_MASK_SPEC) {
             Report(ctx, AtNode(n), "child " + std::to_string(child) + " of kind " + KindText(kind),
                    "a leaf, run or selector as a child");
         } else if (kind == KIND_GUARD && KindAt(ctx, n) != KIND_GUARDED_SEQUENCE) {
-            Report(ctx, AtNode(n), "child " + std::to_string(child) + " of kind Guard", "Guards only under a GuardedSequence");
+            Report(ctx, AtNode(n), "child " + std::to_string(child) + " of kind Guard",
+                   "Guards only under a GuardedSequence");
         }
     }
 }
@@ -68,15 +75,15 @@ void CheckCases(VerifierContext& ctx, uint32_t n) {
     NodeRun run;
     if (!RunOf(ctx.image, ctx.image.nodes[n], &run)) return;
     if (!SliceFits(run.first, run.count, ctx.image.nodeCount)) {
-        Report(ctx, AtNode(n), RunText("cases", run), "a run below the node count " + std::to_string(ctx.image.nodeCount));
+        Report(ctx, AtNode(n), RunText("cases", run), "a run" + BelowNodeCount(ctx));
         return;
     }
     const bool stringSwitch = !IsValueSelectorKind(KindAt(ctx, n));
     for (uint32_t i = 0; i < run.count; ++i) {
         const uint32_t c = run.first + i;
         const uint8_t kind = KindAt(ctx, c);
-        const bool taken = kind == KIND_DEFAULT_CASE || (stringSwitch ? kind == KIND_STRING_CASE
-                                                                      : kind == KIND_VALUE_CASE || kind == KIND_RANGE_CASE);
+        const bool taken = kind == KIND_DEFAULT_CASE ||
+                           (stringSwitch ? kind == KIND_STRING_CASE : kind == KIND_VALUE_CASE || kind == KIND_RANGE_CASE);
         if (!taken) {
             Report(ctx, AtNode(n), "case " + std::to_string(c) + " of kind " + KindText(kind),
                    stringSwitch ? "StringCase or DefaultCase" : "ValueCase, RangeCase or DefaultCase");
@@ -91,8 +98,7 @@ void CheckCases(VerifierContext& ctx, uint32_t n) {
 void CheckTarget(VerifierContext& ctx, uint32_t n) {
     const uint32_t target = OperandOf(ctx.image.nodes[n].head);
     if (!InNodes(ctx, target)) {
-        Report(ctx, AtNode(n), "target " + std::to_string(target),
-               "a node below the node count " + std::to_string(ctx.image.nodeCount));
+        Report(ctx, AtNode(n), "target " + std::to_string(target), "a node" + BelowNodeCount(ctx));
     } else if (!StartsAWalk(KindAt(ctx, target))) {
         Report(ctx, AtNode(n), "target " + std::to_string(target) + " of kind " + KindText(KindAt(ctx, target)),
                "a leaf, run or selector as a target");
@@ -104,9 +110,7 @@ void CheckCaseString(VerifierContext& ctx, uint32_t n) {
     const DatabaseImage& image = ctx.image;
     const uint32_t s = image.nodes[n].tail;
     if (!InNodes(ctx, s) || KindAt(ctx, s) != KIND_LEAF_BYTES) {
-        Report(ctx, AtNode(n),
-               "string node " + std::to_string(s) +
-                   (InNodes(ctx, s) ? " of kind " + KindText(KindAt(ctx, s)) : std::string(" beyond the node table")),
+        Report(ctx, AtNode(n), "string node " + std::to_string(s) + KindOrBeyond(ctx, s),
                "a LeafBytes node holding the case string");
         return;
     }
@@ -125,10 +129,7 @@ void CheckMaskedSwitch(VerifierContext& ctx, uint32_t n) {
         return;
     }
     const uint32_t operand = OperandOf(ctx.image.nodes[n].head);
-    Report(ctx, AtNode(n),
-           "operand " + std::to_string(operand) +
-               (InNodes(ctx, operand) ? " of kind " + KindText(KindAt(ctx, operand)) : std::string(" beyond the node table")),
-           "a MaskSpec node");
+    Report(ctx, AtNode(n), "operand " + std::to_string(operand) + KindOrBeyond(ctx, operand), "a MaskSpec node");
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ void CheckNode(VerifierContext& ctx, uint32_t n) {
             break;
         case KIND_COUNTRY_SWITCH:
             if (KeyOf(tail) != kCountrySourceKey) {
-                Report(ctx, AtNode(n), "source key " + Hex(KeyOf(tail)), "the country-code source " + Hex(kCountrySourceKey));
+                Report(ctx, AtNode(n), "source key " + Hex(KeyOf(tail)),
+                       "the country-code source " + Hex(kCountrySourceKey));
             }
             CheckCases(ctx, n);
             break;

@@ -60,8 +60,7 @@ void CheckItemIndex(VerifierContext& ctx) {
             Report(ctx, entry, "the id already at entry " + std::to_string(seen[id]), "unique item ids");
         }
         if (!InNodes(ctx, image.itemRoots[i])) {
-            Report(ctx, entry, "root node " + std::to_string(image.itemRoots[i]),
-                   "a node below the node count " + std::to_string(image.nodeCount));
+            Report(ctx, entry, "root node " + std::to_string(image.itemRoots[i]), "a node" + BelowNodeCount(ctx));
         }
     }
 }
@@ -72,7 +71,9 @@ void CheckChoiceLists(VerifierContext& ctx) {
     for (uint32_t i = 0; i < c.listCount; ++i) {
         const int32_t start = c.start[i];
         if (start < 0 || !SliceFits(static_cast<uint32_t>(start), c.length[i], c.valueCount)) {
-            Report(ctx, {kNoNode, "choice list " + std::to_string(i) + " (setting " + std::to_string(c.settingIndex[i]) + ")"},
+            const std::string list = "choice list " + std::to_string(i) + " (setting " +
+                                     std::to_string(c.settingIndex[i]) + ")";
+            Report(ctx, {kNoNode, list},
                    "values " + std::to_string(start) + " + " + std::to_string(c.length[i]),
                    "a slice within the " + std::to_string(c.valueCount) + " choice values");
         }
@@ -85,7 +86,8 @@ void CheckBundles(VerifierContext& ctx) {
     for (uint32_t i = 0; i < b.bundleCount; ++i) {
         const std::string bundle = "bundle " + std::to_string(i) + " (item " + Hex(b.ids[i]) + ")";
         if (!SliceFits(b.start[i], b.length[i], b.memberCount)) {
-            Report(ctx, {kNoNode, bundle}, "members " + std::to_string(b.start[i]) + " + " + std::to_string(b.length[i]),
+            Report(ctx, {kNoNode, bundle},
+                   "members " + std::to_string(b.start[i]) + " + " + std::to_string(b.length[i]),
                    "a slice within the " + std::to_string(b.memberCount) + " bundle members");
             continue;
         }
@@ -93,8 +95,7 @@ void CheckBundles(VerifierContext& ctx) {
             const uint32_t node = b.members[b.start[i] + m];
             const ProblemSite member{kNoNode, bundle + " member " + std::to_string(m)};
             if (!InNodes(ctx, node)) {
-                Report(ctx, member, "node " + std::to_string(node),
-                       "a node below the node count " + std::to_string(ctx.image.nodeCount));
+                Report(ctx, member, "node " + std::to_string(node), "a node" + BelowNodeCount(ctx));
             } else if (!StartsAWalk(KindAt(ctx, node))) {
                 Report(ctx, member, "node " + std::to_string(node) + " of kind " + KindText(KindAt(ctx, node)),
                        "a leaf, run or selector to start a walk at");
@@ -118,12 +119,14 @@ void CheckLayout(VerifierContext& ctx) {
         const LayoutKey& k = l.keys[i];
         const ProblemSite row{kNoNode, "layout key row " + std::to_string(i)};
         const std::pair<uint16_t, uint32_t> records[] = {
-            {k.recordA, l.recordACount}, {k.recordB, l.recordBCount}, {k.recordC, l.recordCCount}, {k.recordD, l.recordDCount}};
+            {k.recordA, l.recordACount}, {k.recordB, l.recordBCount},
+            {k.recordC, l.recordCCount}, {k.recordD, l.recordDCount}};
         const char* names[] = {"A", "B", "C", "D"};
         for (std::size_t r = 0; r < 4; ++r) {
             if (!SliceFits(records[r].first, 1, records[r].second)) {
                 Report(ctx, row, std::string("record") + names[r] + " " + std::to_string(records[r].first),
-                       "an index below the " + std::to_string(records[r].second) + " records of layoutRecords" + names[r]);
+                       "an index below the " + std::to_string(records[r].second) + " records of layoutRecords" +
+                           names[r]);
             }
         }
         if (!rows.insert({k.setting4, k.setting9, k.setting5, k.setting8, k.setting6, k.setting81}).second) {

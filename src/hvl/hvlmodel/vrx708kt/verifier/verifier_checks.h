@@ -41,6 +41,11 @@ std::string Hex(uint32_t value, int width = 4);
 inline uint8_t KindAt(const VerifierContext& ctx, uint32_t node) { return NodeKindOf(ctx.image.nodes[node].head); }
 inline bool InNodes(const VerifierContext& ctx, uint32_t node) { return node < ctx.image.nodeCount; }
 
+// " below the node count 19": the expectation of every node index.
+inline std::string BelowNodeCount(const VerifierContext& ctx) {
+    return " below the node count " + std::to_string(ctx.image.nodeCount);
+}
+
 // Kinds that a walk may start at or step into: anything but a case, a
 // MaskSpec or a Guard (unknown kinds are reported by the node checks).
 bool StartsAWalk(uint8_t kind);

@@ -84,7 +84,8 @@ int32_t ComputeMarginTable(const RequestRecord* request, uint32_t widthSetting, 
     const int32_t width = s[widthSetting];
     const int32_t length = s[lengthSetting];
     StoreInt32(buffer, 0, static_cast<int32_t>(kLeftMargin));
-    StoreInt32(buffer, 4, limitWidth && width > kWidestUnlimitedPaper ? kWidestPrintableWidth : minus(width, kSideMargins));
+    StoreInt32(buffer, 4,
+               limitWidth && width > kWidestUnlimitedPaper ? kWidestPrintableWidth : minus(width, kSideMargins));
     StoreInt32(buffer, 8, borderless ? 0 : static_cast<int32_t>(kTopMargin));
     StoreInt32(buffer, 12, borderless ? length : minus(length, kTopAndBottomMargins));
     return RESULT_OK;
