@@ -2,7 +2,6 @@
 #include "check_command.h"
 
 #include "image/builtin_image.h"
-#include "image_nodes.h"
 #include "verifier/image_verifier.h"
 #include "json_output.h"
 #include "partitions.h"
@@ -14,7 +13,7 @@ namespace {
 nlohmann::ordered_json FiguresToJson(const hvl::ImageFigures& f) {
     auto kinds = nlohmann::ordered_json::object();
     for (std::size_t kind = 1; kind < f.nodesByKind.size(); ++kind) {
-        kinds[KindName(static_cast<uint8_t>(kind))] = f.nodesByKind[kind];
+        kinds[hvl::KindText(static_cast<uint8_t>(kind))] = f.nodesByKind[kind];
     }
     kinds["other"] = f.nodesByKind[0];
     return {{"nodes", f.nodeCount},
@@ -35,7 +34,7 @@ void PrintFigures(std::ostream& out, const hvl::ImageFigures& f) {
     out << "nodes by kind:\n";
     for (std::size_t kind = 1; kind < f.nodesByKind.size(); ++kind) {
         if (f.nodesByKind[kind] == 0) continue;
-        std::string name = KindName(static_cast<uint8_t>(kind));
+        std::string name = hvl::KindText(static_cast<uint8_t>(kind));
         name.resize(20, ' ');
         out << "  " << name << ' ' << f.nodesByKind[kind];
         if (kind == 1 && f.stringNodes > 0) out << " (" << f.stringNodes << " of them case strings)";

@@ -5,55 +5,21 @@
 
 #include "engine/leaf_read.h"
 #include "image/image_graph.h"
-#include "verifier/image_verifier.h"
 
 namespace hvldb {
 
 std::optional<Node> NodeAt(const hvl::DatabaseImage& image, uint32_t index) {
-    if (image.nodes == nullptr || index >= image.nodeCount) return std::nullopt;
-    const hvl::NodeEntry& entry = image.nodes[index];
+    hvl::NodeEntry entry{};
+    if (!hvl::NodeAt(image, index, &entry)) return std::nullopt;
     return Node{index, hvl::NodeKindOf(entry.head), hvl::OperandOf(entry.head), entry.tail};
 }
 
-bool IsLeaf(uint8_t kind) { return hvl::IsLeafKind(kind); }
-
-bool IsSelector(uint8_t kind) {
-    return kind == hvl::KIND_SETTING_SWITCH || kind == hvl::KIND_STRING_SWITCH ||
-           kind == hvl::KIND_PRINTER_DATA_SWITCH || kind == hvl::KIND_COUNTRY_SWITCH ||
-           kind == hvl::KIND_MASKED_SETTING_SWITCH;
-}
-
-std::vector<uint32_t> RunOf(const hvl::DatabaseImage& image, const Node& node) {
-    uint32_t first = node.operand;
-    uint32_t count = node.count();
-    switch (node.kind) {
-        case hvl::KIND_SEQUENCE:
-        case hvl::KIND_GUARDED_SEQUENCE:
-        case hvl::KIND_GUARD:
-        case hvl::KIND_SETTING_SWITCH:
-        case hvl::KIND_STRING_SWITCH:
-        case hvl::KIND_PRINTER_DATA_SWITCH:
-        case hvl::KIND_COUNTRY_SWITCH:
-            break;
-        case hvl::KIND_MASKED_SETTING_SWITCH: {
-            const auto maskNode = NodeAt(image, node.operand);
-            if (!maskNode || maskNode->kind != hvl::KIND_MASK_SPEC) return {};
-            first = maskNode->operand;
-            break;
-        }
-        case hvl::KIND_VALUE_CASE:
-        case hvl::KIND_STRING_CASE:
-        case hvl::KIND_DEFAULT_CASE:
-        case hvl::KIND_RANGE_CASE:
-            // A case leads to its one target.
-            if (node.operand >= image.nodeCount) return {};
-            return {node.operand};
-        default:
-            return {};
-    }
-    std::vector<uint32_t> run;
-    for (uint32_t i = 0; i < count && first + i < image.nodeCount; ++i) run.push_back(first + i);
-    return run;
+std::vector<uint32_t> StepsOf(const hvl::DatabaseImage& image, const Node& node) {
+    std::vector<uint32_t> steps;
+    hvl::ForEachLink(image, node.entry(), [&](uint32_t index, hvl::NodeLink link) {
+        if (link != hvl::NodeLink::MaskSpec && link != hvl::NodeLink::CaseString) steps.push_back(index);
+    });
+    return steps;
 }
 
 std::string ReadsOf(const hvl::DatabaseImage& image, const Node& node) {
@@ -63,9 +29,10 @@ std::string ReadsOf(const hvl::DatabaseImage& image, const Node& node) {
         case hvl::KIND_GUARDED_SEQUENCE:
             return "s" + std::to_string(node.key());
         case hvl::KIND_MASKED_SETTING_SWITCH: {
-            const auto maskNode = NodeAt(image, node.operand);
+            hvl::NodeEntry mask{};
+            const bool masked = hvl::MaskSpecOf(image, node.entry(), &mask);
             std::snprintf(text, sizeof text, "s%u&0x%X", static_cast<unsigned>(node.key()),
-                          maskNode ? static_cast<unsigned>(maskNode->tail) : 0u);
+                          masked ? static_cast<unsigned>(mask.tail) : 0u);
             return text;
         }
         case hvl::KIND_STRING_SWITCH: return "string " + std::to_string(node.key());
@@ -90,12 +57,10 @@ std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Nod
     switch (leaf.kind) {
         case hvl::KIND_LEAF_TEXT: shape = AnswerShape::Text; break;
         case hvl::KIND_LEAF_BYTES: shape = AnswerShape::Bytes; break;
-        case hvl::KIND_LEAF_INT32:
-        case hvl::KIND_LEAF_INT8:
-        case hvl::KIND_LEAF_INT16:
-        case hvl::KIND_LEAF_UINT8:
-        case hvl::KIND_LEAF_UINT16: shape = AnswerShape::Numbers; break;
-        default: return std::nullopt;
+        default:
+            if (!hvl::IsIntegerLeafKind(leaf.kind)) return std::nullopt;
+            shape = AnswerShape::Numbers;
+            break;
     }
     const hvl::LeafRef ref{image.nodes[leaf.index].head, image.nodes[leaf.index].tail};
     uint32_t size = 0;
@@ -105,7 +70,5 @@ std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Nod
     bytes.resize(size);
     return DecodeValue(shape, bytes);
 }
-
-std::string KindName(uint8_t kind) { return hvl::KindText(kind); }
 
 }  // namespace hvldb

@@ -20,18 +20,17 @@ struct Node {
     uint32_t tail = 0;
     uint16_t count() const { return hvl::CountOf(tail); }
     uint16_t key() const { return hvl::KeyOf(tail); }
+    hvl::NodeEntry entry() const { return {hvl::MakeHead(kind, operand), tail}; }
 };
 
 // The node at index, or nothing when index is outside the node table.
 std::optional<Node> NodeAt(const hvl::DatabaseImage& image, uint32_t index);
 
-bool IsLeaf(uint8_t kind);
-bool IsSelector(uint8_t kind);
-
-// The run a node's walk steps through: the children of a sequence or guard,
-// the cases of a selector (for a MaskedSettingSwitch, those its MaskSpec
-// names). Indices outside the table are left out.
-std::vector<uint32_t> RunOf(const hvl::DatabaseImage& image, const Node& node);
+// The nodes a node's walk steps through, in image order: the children of a
+// sequence or guard, the cases of a selector (not a masked switch's
+// MaskSpec), the target of a case (not a StringCase's text). Indices outside
+// the table are left out.
+std::vector<uint32_t> StepsOf(const hvl::DatabaseImage& image, const Node& node);
 
 // What a selector or guarded sequence reads, as people say it: "s52",
 // "s79&0x800000", "string 0", "printer data 3", "country". Empty for others.
@@ -43,8 +42,5 @@ std::optional<std::string> CaseString(const hvl::DatabaseImage& image, const Nod
 // A pool leaf's stored value, decoded as the library delivers it; a
 // computed leaf has none (nothing is returned).
 std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Node& leaf);
-
-// "SettingSwitch", "LeafText", ... ("kind 0" outside 1-21).
-std::string KindName(uint8_t kind);
 
 }  // namespace hvldb

@@ -24,11 +24,11 @@ public:
         const auto node = NodeAt(image_, index);
         if (!node || depth > hvl::kMaxWalkDepth) return false;
         bool holds = false;
-        if (IsLeaf(node->kind)) {
+        if (hvl::IsLeafKind(node->kind)) {
             holds = node->key() == summary_.id;
             if (holds) summary_.leafKinds.insert(node->kind);
         } else {
-            for (const uint32_t next : RunOf(image_, *node)) holds = Scan(next, depth + 1) || holds;
+            for (const uint32_t next : StepsOf(image_, *node)) holds = Scan(next, depth + 1) || holds;
             if (holds) Record(*node);
         }
         seen_[index] = holds;

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "image/builtin_image.h"
-#include "image_nodes.h"
+#include "verifier/image_verifier.h"
 #include "item_catalog.h"
 #include "json_output.h"
 #include "partitions.h"
@@ -42,7 +42,7 @@ int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream
         auto json = nlohmann::ordered_json::array();
         for (const ItemSummary& item : items) {
             auto kinds = nlohmann::ordered_json::array();
-            for (const uint8_t kind : item.leafKinds) kinds.push_back(KindName(kind));
+            for (const uint8_t kind : item.leafKinds) kinds.push_back(hvl::KindText(kind));
             json.push_back({{"item", HexId(item.id)}, {"partition", item.partition}, {"root", item.root},
                             {"leafKinds", kinds}, {"settings", item.settings}, {"strings", item.strings},
                             {"other", item.other}});
@@ -56,7 +56,7 @@ int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream
         std::string partition = item.partition;
         partition.resize(11, ' ');
         line += partition;
-        std::string kinds = Join(item.leafKinds, [](uint8_t kind) { return KindName(kind); });
+        std::string kinds = Join(item.leafKinds, [](uint8_t kind) { return hvl::KindText(kind); });
         kinds.resize(std::max<std::size_t>(kinds.size() + 1, 27), ' ');
         line += kinds;
         std::string settings = Join(item.settings, [](uint32_t s) { return "s" + std::to_string(s); });

@@ -1,10 +1,9 @@
 // query_runner.cpp - the two-call protocol over the public entry points.
 #include "query_runner.h"
 
-
-#include "image/database_image.h"
 #include "engine/item_lookup.h"
 #include "image/builtin_image.h"
+#include "image/image_graph.h"
 
 namespace hvldb {
 namespace {
@@ -13,20 +12,16 @@ AnswerShape ShapeOfLeaf(hvl::LeafRef leaf) {
     switch (hvl::NodeKindOf(leaf.head)) {
         case hvl::KIND_LEAF_TEXT: return AnswerShape::Text;
         case hvl::KIND_LEAF_BYTES: return AnswerShape::Bytes;
-        case hvl::KIND_LEAF_INT32:
-        case hvl::KIND_LEAF_INT8:
-        case hvl::KIND_LEAF_INT16:
-        case hvl::KIND_LEAF_UINT8:
-        case hvl::KIND_LEAF_UINT16: return AnswerShape::Numbers;
         case hvl::KIND_LEAF_COMPUTED:
-            // Sub-kinds 2, 3 and 4 are figures; the others printer commands.
-            switch (hvl::CountOf(leaf.tail)) {
-                case 2:
-                case 3:
-                case 4: return AnswerShape::Numbers;
+            // The margin tables and the length figure are figures; the others printer commands.
+            switch (static_cast<hvl::ComputedKind>(hvl::CountOf(leaf.tail))) {
+                case hvl::ComputedKind::MarginTable:
+                case hvl::ComputedKind::MarginTableFromMargins:
+                case hvl::ComputedKind::LengthFigure: return AnswerShape::Numbers;
                 default: return AnswerShape::Bytes;
             }
-        default: return AnswerShape::Unknown;
+        default:
+            return hvl::IsIntegerLeafKind(hvl::NodeKindOf(leaf.head)) ? AnswerShape::Numbers : AnswerShape::Unknown;
     }
 }
 

@@ -31,7 +31,7 @@ public:
         const auto node = NodeAt(image_, index);
         if (!node) return;
         if (node->kind == hvl::KIND_GUARDED_SEQUENCE) {
-            for (const uint32_t child : RunOf(image_, *node)) {
+            for (const uint32_t child : StepsOf(image_, *node)) {
                 const auto guard = NodeAt(image_, child);
                 if (guard && guard->kind == hvl::KIND_GUARD) {
                     AddTest(node->key(), {0xFFFFFFFFu, false, guard->key(), guard->key()});
@@ -40,21 +40,21 @@ public:
         } else if (node->kind == hvl::KIND_SETTING_SWITCH || node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
             uint32_t mask = 0xFFFFFFFFu;
             if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                const auto maskNode = NodeAt(image_, node->operand);
-                if (!maskNode) return;
-                mask = maskNode->tail;
+                hvl::NodeEntry maskSpec{};
+                if (!hvl::MaskSpecOf(image_, node->entry(), &maskSpec)) return;
+                mask = maskSpec.tail;
             }
-            for (const uint32_t at : RunOf(image_, *node)) ScanCase(node->key(), mask, at);
+            for (const uint32_t at : StepsOf(image_, *node)) ScanCase(node->key(), mask, at);
         } else if (node->kind == hvl::KIND_STRING_SWITCH) {
             auto& tested = strings_[node->key()];
-            for (const uint32_t at : RunOf(image_, *node)) {
+            for (const uint32_t at : StepsOf(image_, *node)) {
                 const auto stringCase = NodeAt(image_, at);
                 if (stringCase && stringCase->kind == hvl::KIND_STRING_CASE) {
                     if (const auto text = CaseString(image_, *stringCase)) tested.insert(*text);
                 }
             }
         }
-        for (const uint32_t next : RunOf(image_, *node)) Scan(next, depth + 1);
+        for (const uint32_t next : StepsOf(image_, *node)) Scan(next, depth + 1);
     }
 
     SweepDomain Domain() const {
@@ -96,7 +96,7 @@ private:
         if (node->kind == hvl::KIND_VALUE_CASE) {
             AddTest(setting, {mask, false, static_cast<int32_t>(node->tail), static_cast<int32_t>(node->tail)});
         } else if (node->kind == hvl::KIND_RANGE_CASE && image_.int32Pool != nullptr &&
-                   node->tail + 1 < image_.int32Count) {
+                   hvl::SliceFits(node->tail, 2, image_.int32Count)) {
             AddTest(setting, {mask, true, image_.int32Pool[node->tail], image_.int32Pool[node->tail + 1]});
         }
     }

@@ -21,7 +21,7 @@ public:
     std::vector<Branch> Walk(uint32_t index, uint16_t key, const Branch& branch, uint32_t depth) {
         const auto node = NodeAt(image_, index);
         if (!node || depth > hvl::kMaxWalkDepth) return {branch};
-        if (IsLeaf(node->kind)) {
+        if (hvl::IsLeafKind(node->kind)) {
             Branch next = branch;
             next.found = node->key() == key;
             return {next};
@@ -29,12 +29,12 @@ public:
         switch (node->kind) {
             case hvl::KIND_SEQUENCE:
             case hvl::KIND_GUARD:
-                return Run(RunOf(image_, *node), key, branch, depth);
+                return Run(StepsOf(image_, *node), key, branch, depth);
             case hvl::KIND_GUARDED_SEQUENCE:
                 return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
                     const int32_t value = chosen.assignment.settings.at(node->key());
                     std::vector<uint32_t> run;
-                    for (const uint32_t child : RunOf(image_, *node)) {
+                    for (const uint32_t child : StepsOf(image_, *node)) {
                         const auto guard = NodeAt(image_, child);
                         if (guard && guard->kind == hvl::KIND_GUARD && guard->key() != value) continue;
                         run.push_back(child);
@@ -45,9 +45,9 @@ public:
             case hvl::KIND_MASKED_SETTING_SWITCH: {
                 uint32_t mask = 0xFFFFFFFFu;
                 if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                    const auto maskNode = NodeAt(image_, node->operand);
-                    if (!maskNode) return {branch};
-                    mask = maskNode->tail;
+                    hvl::NodeEntry maskSpec{};
+                    if (!hvl::MaskSpecOf(image_, node->entry(), &maskSpec)) return {branch};
+                    mask = maskSpec.tail;
                 }
                 return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
                     const auto value = static_cast<int32_t>(
@@ -58,7 +58,7 @@ public:
             case hvl::KIND_STRING_SWITCH:
                 return ForEachString(node->key(), branch, [&](const Branch& chosen) {
                     const std::string& text = chosen.assignment.strings.at(node->key());
-                    for (const uint32_t at : RunOf(image_, *node)) {
+                    for (const uint32_t at : StepsOf(image_, *node)) {
                         const auto choice = NodeAt(image_, at);
                         if (!choice) break;
                         const bool matches = choice->kind == hvl::KIND_DEFAULT_CASE ||
@@ -73,7 +73,7 @@ public:
                 // Printer data and the locale are not arguments of a sweep:
                 // every case is followed, each as found on this machine.
                 std::vector<Branch> branches;
-                for (const uint32_t at : RunOf(image_, *node)) {
+                for (const uint32_t at : StepsOf(image_, *node)) {
                     const auto choice = NodeAt(image_, at);
                     if (!choice) continue;
                     for (Branch& next : Walk(choice->operand, key, branch, depth + 1)) branches.push_back(next);
@@ -105,16 +105,12 @@ public:
 private:
     std::vector<Branch> Select(const Node& selector, int32_t value, uint16_t key, const Branch& branch,
                                uint32_t depth) {
-        for (const uint32_t at : RunOf(image_, selector)) {
-            const auto choice = NodeAt(image_, at);
-            if (!choice) break;
-            bool matches = choice->kind == hvl::KIND_DEFAULT_CASE ||
-                           (choice->kind == hvl::KIND_VALUE_CASE && static_cast<int32_t>(choice->tail) == value);
-            if (choice->kind == hvl::KIND_RANGE_CASE && image_.int32Pool != nullptr &&
-                choice->tail + 1 < image_.int32Count) {
-                matches = image_.int32Pool[choice->tail] <= value && value <= image_.int32Pool[choice->tail + 1];
+        for (const uint32_t at : StepsOf(image_, selector)) {
+            const hvl::NodeEntry choice = image_.nodes[at];
+            // A broken case takes no value here: the sweep goes on to the next.
+            if (hvl::MatchValueCase(image_, choice, value) == hvl::CaseMatch::Yes) {
+                return Walk(hvl::OperandOf(choice.head), key, branch, depth + 1);
             }
-            if (matches) return Walk(choice->operand, key, branch, depth + 1);
         }
         return {branch};
     }

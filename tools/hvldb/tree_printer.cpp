@@ -7,6 +7,7 @@
 
 #include "image/image_graph.h"
 #include "image_nodes.h"
+#include "verifier/image_verifier.h"
 #include "partitions.h"
 #include "value_text.h"
 
@@ -25,12 +26,12 @@ public:
             return;
         }
         const std::string label = indent + lead + "[" + std::to_string(index) + "] ";
-        if (IsLeaf(node->kind)) {
+        if (hvl::IsLeafKind(node->kind)) {
             out_ << label << LeafLine(*node) << '\n';
             return;
         }
         if (!printed_.insert(index).second) {
-            out_ << label << KindName(node->kind) << " (shown above)\n";
+            out_ << label << hvl::KindText(node->kind) << " (shown above)\n";
             return;
         }
         if (depth > hvl::kMaxWalkDepth) {
@@ -40,13 +41,13 @@ public:
         out_ << label << Heading(*node) << '\n';
         const std::string inner = indent + "  ";
         uint32_t hidden = 0;
-        for (const uint32_t next : RunOf(image_, *node)) {
+        for (const uint32_t next : StepsOf(image_, *node)) {
             if (!options_.everything && !Holds(next, 0)) {
                 ++hidden;
                 continue;
             }
             const auto child = NodeAt(image_, next);
-            if (child && IsCaseKind(child->kind)) {
+            if (child && hvl::IsCaseKind(child->kind)) {
                 Print(child->operand, inner, CaseLead(*child), depth + 1);
             } else if (child && child->kind == hvl::KIND_GUARD && node->kind == hvl::KIND_GUARDED_SEQUENCE) {
                 Print(next, inner, "when s" + std::to_string(node->key()) + " == " + std::to_string(child->key()) + ": ",
@@ -61,11 +62,6 @@ public:
     }
 
 private:
-    static bool IsCaseKind(uint8_t kind) {
-        return kind == hvl::KIND_VALUE_CASE || kind == hvl::KIND_STRING_CASE || kind == hvl::KIND_DEFAULT_CASE ||
-               kind == hvl::KIND_RANGE_CASE;
-    }
-
     // True when a leaf keyed with the item lies below index.
     bool Holds(uint32_t index, uint32_t depth) {
         if (const auto found = holds_.find(index); found != holds_.end()) return found->second;
@@ -73,10 +69,10 @@ private:
         const auto node = NodeAt(image_, index);
         bool holds = false;
         if (node && depth <= hvl::kMaxWalkDepth) {
-            if (IsLeaf(node->kind)) {
+            if (hvl::IsLeafKind(node->kind)) {
                 holds = node->key() == options_.key;
             } else {
-                for (const uint32_t next : RunOf(image_, *node)) holds = Holds(next, depth + 1) || holds;
+                for (const uint32_t next : StepsOf(image_, *node)) holds = Holds(next, depth + 1) || holds;
             }
         }
         holds_[index] = holds;
@@ -84,14 +80,14 @@ private:
     }
 
     std::string Heading(const Node& node) const {
-        const std::string name = KindName(node.kind);
+        const std::string name = hvl::KindText(node.kind);
         switch (node.kind) {
             case hvl::KIND_SEQUENCE: return name + ", " + std::to_string(node.count()) + " children";
             case hvl::KIND_GUARDED_SEQUENCE:
                 return name + " on s" + std::to_string(node.key()) + ", " + std::to_string(node.count()) + " children";
             case hvl::KIND_GUARD: return name + ", " + std::to_string(node.count()) + " children";
             default:
-                if (IsSelector(node.kind)) {
+                if (hvl::IsSelectorKind(node.kind)) {
                     return name + " on " + ReadsOf(image_, node) + ", " + std::to_string(node.count()) + " cases";
                 }
                 return name;
@@ -108,7 +104,7 @@ private:
             }
             case hvl::KIND_RANGE_CASE: {
                 const uint32_t at = node.tail;
-                if (image_.int32Pool == nullptr || at >= image_.int32Count || at + 1 >= image_.int32Count) {
+                if (image_.int32Pool == nullptr || !hvl::SliceFits(at, 2, image_.int32Count)) {
                     return "range <broken> -> ";
                 }
                 return "case " + std::to_string(image_.int32Pool[at]) + ".." + std::to_string(image_.int32Pool[at + 1]) +
@@ -119,7 +115,7 @@ private:
     }
 
     std::string LeafLine(const Node& node) const {
-        std::string line = KindName(node.kind) + " " + HexId(node.key());
+        std::string line = hvl::KindText(node.kind) + " " + HexId(node.key());
         if (node.key() != options_.key) line += " (other item)";
         if (node.kind == hvl::KIND_LEAF_COMPUTED) return line + " = computed sub-kind " + std::to_string(node.count());
         const auto value = LeafValue(image_, node);
