@@ -5,7 +5,10 @@
 // and leaves named by the item id they answer. A subtree held in a variable
 // and used in several places is laid out once and shared by reference. Every
 // node remembers the source line that created it, so that a later complaint
-// about a node can point at the line a maintainer has to fix.
+// about a node can point at the line a maintainer has to fix. A builder call
+// that finds a mistake in its arguments notes it on the node it makes;
+// CheckModel gathers those into the caller's error list, with the mistakes
+// that only the whole model shows.
 #pragma once
 
 #include <array>
@@ -77,7 +80,8 @@ struct Alt {
 // A case value given as its 32-bit pattern (for values written in hex).
 constexpr int32_t Bits(uint32_t pattern) { return static_cast<int32_t>(pattern); }
 
-// Leaves. Values are range-checked against the element type.
+// Leaves. Values are range-checked against the element type; one that
+// does not fit is noted and left out.
 Ref Bytes(uint16_t id, std::vector<uint8_t> bytes, Where where = Where::current());
 Ref BytesText(uint16_t id, std::string_view text, Where where = Where::current());  // no NUL stored
 Ref Text(uint16_t id, std::string_view text, Where where = Where::current());       // NUL stored
