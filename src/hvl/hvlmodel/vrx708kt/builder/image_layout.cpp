@@ -2,19 +2,15 @@
 #include "builder/image_layout.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "image/image_graph.h"
+
 namespace hvl::imagegen {
 namespace {
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
 
 // Places data in pool and returns its element offset: an existing stretch
 // that equals it is reused, a pool end that begins it is extended, and only
@@ -59,9 +55,25 @@ std::map<const void*, uint32_t> PlaceAll(std::vector<T>& pool,
     return offsets;
 }
 
-bool HasRun(uint8_t kind) {
-    return kind == KIND_SEQUENCE || kind == KIND_GUARDED_SEQUENCE || kind == KIND_GUARD ||
-           kind == KIND_SETTING_SWITCH || kind == KIND_STRING_SWITCH;
+// The pool a stored leaf's values lie in, by the width of its elements.
+enum class Pool : uint8_t { Bytes, Int16, Int32 };
+
+constexpr Pool PoolOf(uint8_t storedLeafKind) {
+    switch (storedLeafKind) {
+        case KIND_LEAF_INT32:
+            return Pool::Int32;
+        case KIND_LEAF_INT16:
+        case KIND_LEAF_UINT16:
+            return Pool::Int16;
+        default:
+            return Pool::Bytes;
+    }
+}
+
+// A MaskedSettingSwitch keeps its cases behind its MaskSpec; every other
+// selector and every run kind heads its run itself.
+bool HeadsOwnRun(uint8_t kind) {
+    return IsRunKind(kind) || (IsSelectorKind(kind) && kind != KIND_MASKED_SETTING_SWITCH);
 }
 
 enum class Role : uint8_t { Node, MaskSpecOf, StringOf };
@@ -73,7 +85,8 @@ struct Slot {
 
 class Layout {
 public:
-    explicit Layout(const ImageModel& model) : model_(model) {}
+    Layout(const ImageModel& model, std::vector<ModelError>& errors)
+        : model_(model), errors_(errors) {}
 
     bool Run(ImageTables& tables) {
         auto root = std::make_shared<ModelNode>();
@@ -125,15 +138,14 @@ private:
         if (slot.role == Role::StringOf) {
             return;
         }
-        if (HasRun(node->kind)) {
+        if (HeadsOwnRun(node->kind)) {
             AllocateRun(node);
         } else if (node->kind == KIND_MASKED_SETTING_SWITCH) {
             if (maskSpec_.count(node) == 0) {
                 maskSpec_[node] = static_cast<uint32_t>(slots_.size());
                 slots_.push_back(Slot{node, Role::MaskSpecOf});
             }
-        } else if (node->kind == KIND_VALUE_CASE || node->kind == KIND_DEFAULT_CASE ||
-                   node->kind == KIND_STRING_CASE) {
+        } else if (IsCaseKind(node->kind)) {
             if (node->target) {
                 Single(node->target.get());
             }
@@ -144,6 +156,8 @@ private:
         }
     }
 
+    // Fills the pools: the stored leaves' values, a RangeCase's two bounds
+    // (in int32Pool) and the strings of the StringCases.
     void PlacePools(ImageTables& tables) {
         std::vector<std::pair<const void*, const std::vector<uint8_t>*>> bytes;
         std::vector<std::pair<const void*, const std::vector<uint16_t>*>> words;
@@ -160,22 +174,20 @@ private:
             if (slot.role != Role::Node) {
                 continue;
             }
-            switch (node->kind) {
-                case KIND_LEAF_BYTES:
-                case KIND_LEAF_INT8:
-                case KIND_LEAF_UINT8:
-                case KIND_LEAF_TEXT:
-                    bytes.emplace_back(node, &node->bytes);
-                    break;
-                case KIND_LEAF_INT16:
-                case KIND_LEAF_UINT16:
-                    words.emplace_back(node, &node->words);
-                    break;
-                case KIND_LEAF_INT32:
-                    longs.emplace_back(node, &node->longs);
-                    break;
-                default:
-                    break;
+            if (node->kind == KIND_RANGE_CASE) {
+                longs.emplace_back(node, &node->longs);
+            } else if (IsStoredLeafKind(node->kind)) {
+                switch (PoolOf(node->kind)) {
+                    case Pool::Bytes:
+                        bytes.emplace_back(node, &node->bytes);
+                        break;
+                    case Pool::Int16:
+                        words.emplace_back(node, &node->words);
+                        break;
+                    case Pool::Int32:
+                        longs.emplace_back(node, &node->longs);
+                        break;
+                }
             }
         }
         for (const auto& [text, stored] : stringBytes) {
@@ -194,50 +206,66 @@ private:
         return target ? home_.at(target.get()) : 0;
     }
 
+    // A pool offset as a head operand; one past 24 bits is a mistake of the
+    // model's size, reported at the node that needs it.
+    uint32_t PoolOperand(uint32_t offset, const ModelNode& node, const char* pool) {
+        if (offset > kOperandMask) {
+            Fail(node.origin, "found " + std::string(pool) + " offset " + std::to_string(offset) +
+                                  "; expected an offset that fits the 24-bit operand");
+        }
+        return offset;
+    }
+
     NodeEntry Entry(const Slot& slot) {
         const ModelNode& node = *slot.node;
         if (slot.role == Role::MaskSpecOf) {
             return {MakeHead(KIND_MASK_SPEC, runStart_.at(&node)), node.caseValue};
         }
         if (slot.role == Role::StringOf) {
-            return {MakeHead(KIND_LEAF_BYTES, stringOffset_.at(node.caseString)),
+            return {MakeHead(KIND_LEAF_BYTES, PoolOperand(stringOffset_.at(node.caseString), node, "stringPool")),
                     MakeTail(static_cast<uint16_t>(node.caseString.size()), 0)};
         }
         const auto count = [](std::size_t n) { return static_cast<uint16_t>(n); };
-        switch (node.kind) {
-            case KIND_LEAF_BYTES:
-            case KIND_LEAF_INT8:
-            case KIND_LEAF_UINT8:
-            case KIND_LEAF_TEXT:
-                return {MakeHead(node.kind, byteOffset_.at(&node)),
-                        MakeTail(count(node.bytes.size()), node.key)};
-            case KIND_LEAF_INT16:
-            case KIND_LEAF_UINT16:
-                return {MakeHead(node.kind, wordOffset_.at(&node)),
-                        MakeTail(count(node.words.size()), node.key)};
-            case KIND_LEAF_INT32:
-                return {MakeHead(node.kind, longOffset_.at(&node)),
-                        MakeTail(count(node.longs.size()), node.key)};
-            case KIND_LEAF_COMPUTED:
-                return {MakeHead(node.kind, 0), MakeTail(node.subKind, node.key)};
-            case KIND_MASKED_SETTING_SWITCH:
-                return {MakeHead(node.kind, maskSpec_.at(&node)),
-                        MakeTail(count(node.run.size()), node.key)};
-            case KIND_VALUE_CASE:
-                return {MakeHead(node.kind, Home(node.target)), node.caseValue};
-            case KIND_DEFAULT_CASE:
-                return {MakeHead(node.kind, Home(node.target)), 0};
-            case KIND_STRING_CASE:
-                return {MakeHead(node.kind, Home(node.target)), stringNode_.at(node.caseString)};
-            default:
-                return {MakeHead(node.kind, runStart_.at(&node)),
-                        MakeTail(count(node.run.size()), node.key)};
+        if (IsStoredLeafKind(node.kind)) {
+            switch (PoolOf(node.kind)) {
+                case Pool::Bytes:
+                    return {MakeHead(node.kind, PoolOperand(byteOffset_.at(&node), node, "bytePool")),
+                            MakeTail(count(node.bytes.size()), node.key)};
+                case Pool::Int16:
+                    return {MakeHead(node.kind, PoolOperand(wordOffset_.at(&node), node, "int16Pool")),
+                            MakeTail(count(node.words.size()), node.key)};
+                case Pool::Int32:
+                    return {MakeHead(node.kind, PoolOperand(longOffset_.at(&node), node, "int32Pool")),
+                            MakeTail(count(node.longs.size()), node.key)};
+            }
         }
+        if (node.kind == KIND_LEAF_COMPUTED) {
+            return {MakeHead(node.kind, 0), MakeTail(node.subKind, node.key)};
+        }
+        if (node.kind == KIND_MASKED_SETTING_SWITCH) {
+            return {MakeHead(node.kind, maskSpec_.at(&node)), MakeTail(count(node.run.size()), node.key)};
+        }
+        if (IsCaseKind(node.kind)) {
+            // The tail of a case is one 32-bit value: what the case takes.
+            const uint32_t head = MakeHead(node.kind, Home(node.target));
+            switch (node.kind) {
+                case KIND_VALUE_CASE:
+                    return {head, node.caseValue};
+                case KIND_STRING_CASE:
+                    return {head, stringNode_.at(node.caseString)};
+                case KIND_RANGE_CASE:
+                    return {head, longOffset_.at(&node)};
+                default:
+                    return {head, 0};
+            }
+        }
+        return {MakeHead(node.kind, runStart_.at(&node)), MakeTail(count(node.run.size()), node.key)};
     }
 
     void FillNodes(ImageTables& tables) {
         if (slots_.size() > kOperandMask) {
-            Fail(root_->origin, "more nodes than a 24-bit operand can address");
+            Fail(root_->origin, "found " + std::to_string(slots_.size()) +
+                                    " nodes; expected a node count that a 24-bit operand can address");
             return;
         }
         for (const auto& slot : slots_) {
@@ -246,17 +274,15 @@ private:
         }
     }
 
+    // The item index sorted by id; CheckModel has made sure that each id
+    // is indexed once.
     void FillIndex(ImageTables& tables) {
         auto items = model_.items;
         std::stable_sort(items.begin(), items.end(),
                          [](const ItemModel& a, const ItemModel& b) { return a.id < b.id; });
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i > 0 && items[i].id == items[i - 1].id) {
-                Fail(items[i].origin, "item " + Hex(items[i].id) + " is indexed twice");
-                continue;
-            }
-            tables.itemIds.push_back(items[i].id);
-            tables.itemRoots.push_back(items[i].root ? home_.at(items[i].root.get()) : 0);
+        for (const ItemModel& item : items) {
+            tables.itemIds.push_back(item.id);
+            tables.itemRoots.push_back(item.root ? home_.at(item.root.get()) : 0);
         }
     }
 
@@ -270,18 +296,19 @@ private:
                 tables.choiceLabels.push_back(choice.label);
             }
         }
+        // CheckModel has made sure that every member lies in a top-level tree.
         for (const auto& bundle : model_.bundles) {
+            if (bundle.members.size() > std::numeric_limits<uint16_t>::max()) {
+                Fail(bundle.origin, "bundle " + IdText(bundle.id) + ": found " +
+                                        std::to_string(bundle.members.size()) +
+                                        " members; expected at most 65535");
+                continue;
+            }
             tables.bundleIds.push_back(bundle.id);
             tables.bundleLength.push_back(static_cast<uint16_t>(bundle.members.size()));
             tables.bundleStart.push_back(static_cast<uint32_t>(tables.bundleMembers.size()));
-            for (std::size_t m = 0; m < bundle.members.size(); ++m) {
-                const auto found = home_.find(bundle.members[m].get());
-                if (found == home_.end()) {
-                    Fail(bundle.origin, "member " + std::to_string(m) + " of bundle " +
-                                            Hex(bundle.id) + " is not part of any top-level tree");
-                    continue;
-                }
-                tables.bundleMembers.push_back(found->second);
+            for (const Ref& member : bundle.members) {
+                tables.bundleMembers.push_back(home_.at(member.get()));
             }
         }
         const LayoutModel& layout = model_.layout;
@@ -301,11 +328,12 @@ private:
     }
 
     void Fail(const Origin& origin, std::string message) {
-        ReportModelError(origin, std::move(message));
+        errors_.push_back(ModelError{origin, std::move(message)});
         ok_ = false;
     }
 
     const ImageModel& model_;
+    std::vector<ModelError>& errors_;
     Ref root_;
     std::vector<Slot> slots_;
     std::map<const ModelNode*, uint32_t> home_;
@@ -363,8 +391,11 @@ DatabaseImage ImageTables::View() const {
     return image;
 }
 
-bool LayOutImage(const ImageModel& model, ImageTables& tables) {
-    Layout layout(model);
+bool LayOutImage(const ImageModel& model, ImageTables& tables, std::vector<ModelError>& errors) {
+    if (!CheckModel(model, errors)) {
+        return false;
+    }
+    Layout layout(model, errors);
     return layout.Run(tables);
 }
 

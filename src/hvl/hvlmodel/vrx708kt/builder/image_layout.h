@@ -46,8 +46,11 @@ struct ImageTables {
 // follow it in order; every run of children or cases is contiguous; a node
 // that is a target or a member is stored once and referred to by index;
 // pools share stretches wherever a value repeats. The item index is sorted
-// by id. Problems are reported through ReportModelError; returns false when
-// there were any.
-[[nodiscard]] bool LayOutImage(const ImageModel& model, ImageTables& tables);
+// by id. The model is checked first (CheckModel) and laid out only when it
+// has no mistake; every mistake, the model's own and those that show only
+// in the layout (a table grown past what its fields address), is added to
+// errors. False when there were any.
+[[nodiscard]] bool LayOutImage(const ImageModel& model, ImageTables& tables,
+                               std::vector<ModelError>& errors);
 
 }  // namespace hvl::imagegen

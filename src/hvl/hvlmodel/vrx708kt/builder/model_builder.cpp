@@ -1,18 +1,17 @@
-// model_builder.cpp - builds the model graph and records the model's own mistakes.
+// model_builder.cpp - builds the model graph and finds the model's own mistakes.
 #include "builder/model_builder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace hvl::imagegen {
 namespace {
 
-std::vector<ModelError>& ErrorList() {
-    static std::vector<ModelError> errors;
-    return errors;
-}
+Origin OriginOf(const Where& where) { return Origin{where.file_name(), where.line()}; }
 
 std::shared_ptr<ModelNode> NewNode(uint8_t kind, uint16_t key, const Where& where) {
     auto node = std::make_shared<ModelNode>();
@@ -22,95 +21,228 @@ std::shared_ptr<ModelNode> NewNode(uint8_t kind, uint16_t key, const Where& wher
     return node;
 }
 
-// Appends the values as elements of the given width; reports a value that
-// does not fit, naming the item.
-bool InRange(const Origin& origin, uint16_t id, const char* type, int32_t value, int64_t low,
-             int64_t high) {
-    if (value >= low && value <= high) {
-        return true;
+void Note(ModelNode& node, std::string message) {
+    node.problems.push_back(ModelError{node.origin, std::move(message)});
+}
+
+std::string KindWord(uint8_t kind) {
+    const char* name = NodeKindName(kind);
+    return name != nullptr ? name : "kind " + std::to_string(kind);
+}
+
+// Keeps the values that fit the leaf's element type and notes the others.
+template <typename Element>
+std::vector<Element> FittingValues(ModelNode& node, const std::vector<int32_t>& values, int64_t low,
+                                   int64_t high) {
+    std::vector<Element> kept;
+    for (const int32_t value : values) {
+        if (value >= low && value <= high) {
+            kept.push_back(static_cast<Element>(static_cast<uint32_t>(value)));
+            continue;
+        }
+        Note(node, "found " + std::to_string(value) + " in a " + KindWord(node.kind) +
+                       "; expected a value from " + std::to_string(low) + " to " +
+                       std::to_string(high));
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "item 0x%04X: value %d does not fit %s", id, value, type);
-    ReportModelError(origin, text);
-    return false;
+    return kept;
 }
 
 Ref ByteLeaf(uint8_t kind, uint16_t id, const std::vector<int32_t>& values, int64_t low,
-             int64_t high, const char* type, const Where& where) {
+             int64_t high, const Where& where) {
     auto node = NewNode(kind, id, where);
-    for (const int32_t value : values) {
-        if (InRange(node->origin, id, type, value, low, high)) {
-            node->bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        }
-    }
+    node->bytes = FittingValues<uint8_t>(*node, values, low, high);
     return node;
 }
 
 Ref WordLeaf(uint8_t kind, uint16_t id, const std::vector<int32_t>& values, int64_t low,
-             int64_t high, const char* type, const Where& where) {
+             int64_t high, const Where& where) {
     auto node = NewNode(kind, id, where);
-    for (const int32_t value : values) {
-        if (InRange(node->origin, id, type, value, low, high)) {
-            node->words.push_back(static_cast<uint16_t>(value & 0xFFFF));
-        }
-    }
+    node->words = FittingValues<uint16_t>(*node, values, low, high);
     return node;
 }
 
-void CheckCount(const ModelNode& node, std::size_t count) {
+// A node's element, child or case count is stored in 16 bits.
+void CheckCount(ModelNode& node, std::size_t count, const char* what) {
     if (count > std::numeric_limits<uint16_t>::max()) {
-        ReportModelError(node.origin, "more than 65535 elements or children in one node");
+        Note(node, "found " + std::to_string(count) + " " + what + "; expected at most 65535");
     }
 }
 
-// Flattens the alternatives into the selector's cases and checks that a
-// DefaultCase, if any, is the last one and that only the case kinds the
-// selector takes occur.
-Ref Selector(uint8_t kind, uint16_t key, std::vector<Alt> alts, uint8_t caseKind,
-             const Where& where) {
+Ref RunNode(uint8_t kind, uint16_t key, std::vector<Ref> children, const Where& where) {
+    auto node = NewNode(kind, key, where);
+    node->run = std::move(children);
+    for (std::size_t i = 0; i < node->run.size(); ++i) {
+        if (!node->run[i]) {
+            Note(*node, "found no node as child " + std::to_string(i) + "; expected a node");
+        }
+    }
+    CheckCount(*node, node->run.size(), "children");
+    return node;
+}
+
+// Whether a selector of this kind takes a case of that kind.
+bool TakesCase(uint8_t selectorKind, uint8_t caseKind) {
+    if (caseKind == KIND_DEFAULT_CASE) {
+        return true;
+    }
+    return IsValueSelectorKind(selectorKind) ? caseKind == KIND_VALUE_CASE || caseKind == KIND_RANGE_CASE
+                                             : caseKind == KIND_STRING_CASE;
+}
+
+// Flattens the alternatives into the selector's cases and notes a case
+// after the DefaultCase and a case of a kind the selector does not take.
+// Each is noted at the line of the case.
+std::shared_ptr<ModelNode> Selector(uint8_t kind, uint16_t key, std::vector<Alt> alts,
+                                    const Where& where) {
     auto node = NewNode(kind, key, where);
     for (auto& alt : alts) {
         for (auto& c : alt.cases) {
             if (!node->run.empty() && node->run.back()->kind == KIND_DEFAULT_CASE) {
-                ReportModelError(c->origin, "a case follows the DefaultCase of its selector");
+                node->problems.push_back(ModelError{
+                    c->origin, "found a case after the DefaultCase of its " + KindWord(kind) +
+                                   "; expected the DefaultCase last"});
             }
-            if (c->kind != caseKind && c->kind != KIND_DEFAULT_CASE) {
-                ReportModelError(c->origin, caseKind == KIND_STRING_CASE
-                                                ? "a value case under a string switch"
-                                                : "a string case under a value switch");
+            if (!TakesCase(kind, c->kind)) {
+                node->problems.push_back(ModelError{
+                    c->origin, "found a " + KindWord(c->kind) + " under a " + KindWord(kind) +
+                                   (IsValueSelectorKind(kind)
+                                        ? "; expected ValueCase, RangeCase or DefaultCase"
+                                        : "; expected StringCase or DefaultCase")});
             }
             node->run.push_back(std::move(c));
         }
     }
-    CheckCount(*node, node->run.size());
+    CheckCount(*node, node->run.size(), "cases");
     return node;
 }
 
-Ref CaseNode(uint8_t kind, uint32_t value, std::string text, Ref target, const Where& where) {
+std::shared_ptr<ModelNode> CaseNode(uint8_t kind, uint32_t value, std::string text, Ref target,
+                                    const Where& where) {
     auto node = NewNode(kind, 0, where);
     node->caseValue = value;
     node->caseString = std::move(text);
     if (!target) {
-        ReportModelError(node->origin, "a case without a target");
+        Note(*node, "found a " + KindWord(kind) + " without a target; expected the node it leads to");
     }
     node->target = std::move(target);
     return node;
 }
 
+// Calls visit(child) for every node that `node` refers to: its run (children
+// or cases) and a case's target. Empty references are left out.
+template <typename Visit>
+void ForEachModelLink(const ModelNode& node, Visit&& visit) {
+    for (const Ref& child : node.run) {
+        if (child) {
+            visit(child.get());
+        }
+    }
+    if (node.target) {
+        visit(node.target.get());
+    }
+}
+
+// The pass over the whole model behind CheckModel.
+class ModelCheck {
+public:
+    ModelCheck(const ImageModel& model, std::vector<ModelError>& errors)
+        : model_(model), errors_(errors) {}
+
+    void Run() {
+        errors_.insert(errors_.end(), model_.problems.begin(), model_.problems.end());
+        // Every node of the trees, each named by the first item in id order
+        // whose tree holds it: a node first reached from an item lies, with
+        // everything below it, in that item's tree.
+        auto items = model_.items;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const ItemModel& a, const ItemModel& b) { return a.id < b.id; });
+        for (const ItemModel& item : items) {
+            const std::string owner = "item " + IdText(item.id);
+            if (item.root) {
+                Visit(item.root.get(), owner);
+            } else {
+                for (const Ref& tree : model_.trees) {
+                    if (tree) {
+                        Visit(tree.get(), owner);
+                    }
+                }
+            }
+        }
+        for (const Ref& tree : model_.trees) {
+            if (tree) {
+                Visit(tree.get(), "in no item's tree");
+            }
+        }
+        const std::set<const ModelNode*> inTrees = visited_;
+        for (const BundleModel& bundle : model_.bundles) {
+            const std::string owner = "bundle " + IdText(bundle.id);
+            for (std::size_t m = 0; m < bundle.members.size(); ++m) {
+                const ModelNode* member = bundle.members[m].get();
+                if (member == nullptr || inTrees.count(member) == 0) {
+                    errors_.push_back(ModelError{
+                        bundle.origin, owner + ": found member " + std::to_string(m) +
+                                           (member == nullptr ? " empty" : " outside every top-level tree") +
+                                           "; expected a node of a top-level tree"});
+                }
+                if (member != nullptr) {
+                    Visit(member, owner);
+                }
+            }
+        }
+        CheckIndex();
+    }
+
+private:
+    // Collects the mistakes noted on every node below `top` not seen before.
+    void Visit(const ModelNode* top, const std::string& owner) {
+        std::vector<const ModelNode*> pending{top};
+        while (!pending.empty()) {
+            const ModelNode* node = pending.back();
+            pending.pop_back();
+            if (!visited_.insert(node).second) {
+                continue;
+            }
+            const std::string name =
+                IsLeafKind(node->kind) && node->key != 0 ? "item " + IdText(node->key) : owner;
+            for (const ModelError& problem : node->problems) {
+                errors_.push_back(ModelError{problem.origin, name + ": " + problem.message});
+            }
+            // Pushed last first, so that the nodes are taken in model order.
+            std::vector<const ModelNode*> links;
+            ForEachModelLink(*node, [&](const ModelNode* link) { links.push_back(link); });
+            pending.insert(pending.end(), links.rbegin(), links.rend());
+        }
+    }
+
+    // Each item id is indexed once; the later entries are the mistakes.
+    void CheckIndex() {
+        std::set<uint16_t> seen;
+        for (const ItemModel& item : model_.items) {
+            if (!seen.insert(item.id).second) {
+                errors_.push_back(ModelError{item.origin, "item " + IdText(item.id) +
+                                                              ": found a second index entry; "
+                                                              "expected each item indexed once"});
+            }
+        }
+    }
+
+    const ImageModel& model_;
+    std::vector<ModelError>& errors_;
+    std::set<const ModelNode*> visited_;
+};
+
 }  // namespace
 
-Origin OriginOf(const Where& where) { return Origin{where.file_name(), where.line()}; }
-
-const std::vector<ModelError>& ModelErrors() { return ErrorList(); }
-
-void ReportModelError(const Origin& origin, std::string message) {
-    ErrorList().push_back(ModelError{origin, std::move(message)});
+std::string IdText(uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", id);
+    return text;
 }
 
 Ref Bytes(uint16_t id, std::vector<uint8_t> bytes, Where where) {
     auto node = NewNode(KIND_LEAF_BYTES, id, where);
     node->bytes = std::move(bytes);
-    CheckCount(*node, node->bytes.size());
+    CheckCount(*node, node->bytes.size(), "bytes");
     return node;
 }
 
@@ -121,73 +253,79 @@ Ref BytesText(uint16_t id, std::string_view text, Where where) {
 Ref Text(uint16_t id, std::string_view text, Where where) {
     auto node = NewNode(KIND_LEAF_TEXT, id, where);
     if (text.find('\0') != std::string_view::npos) {
-        ReportModelError(node->origin, "a text holds a NUL before its end");
+        Note(*node, "found a NUL inside a text; expected the NUL only after its end");
     }
     node->bytes.assign(text.begin(), text.end());
     node->bytes.push_back(0);
-    CheckCount(*node, node->bytes.size());
+    CheckCount(*node, node->bytes.size(), "bytes");
     return node;
 }
 
 Ref Int8(uint16_t id, std::vector<int32_t> values, Where where) {
-    return ByteLeaf(KIND_LEAF_INT8, id, values, -128, 127, "int8", where);
+    return ByteLeaf(KIND_LEAF_INT8, id, values, -128, 127, where);
 }
 Ref UInt8(uint16_t id, std::vector<int32_t> values, Where where) {
-    return ByteLeaf(KIND_LEAF_UINT8, id, values, 0, 255, "uint8", where);
+    return ByteLeaf(KIND_LEAF_UINT8, id, values, 0, 255, where);
 }
 Ref Int16(uint16_t id, std::vector<int32_t> values, Where where) {
-    return WordLeaf(KIND_LEAF_INT16, id, values, -32768, 32767, "int16", where);
+    return WordLeaf(KIND_LEAF_INT16, id, values, -32768, 32767, where);
 }
 Ref UInt16(uint16_t id, std::vector<int32_t> values, Where where) {
-    return WordLeaf(KIND_LEAF_UINT16, id, values, 0, 65535, "uint16", where);
+    return WordLeaf(KIND_LEAF_UINT16, id, values, 0, 65535, where);
 }
 Ref Int32(uint16_t id, std::vector<int32_t> values, Where where) {
     auto node = NewNode(KIND_LEAF_INT32, id, where);
     node->longs = std::move(values);
-    CheckCount(*node, node->longs.size());
+    CheckCount(*node, node->longs.size(), "values");
     return node;
 }
-Ref Computed(uint16_t id, uint16_t subKind, Where where) {
+Ref Computed(uint16_t id, ComputedKind kind, Where where) {
     auto node = NewNode(KIND_LEAF_COMPUTED, id, where);
-    node->subKind = subKind;
+    node->subKind = static_cast<uint16_t>(kind);
+    if (!IsComputedKind(node->subKind)) {
+        Note(*node, "found computed sub-kind " + std::to_string(node->subKind) +
+                        "; expected a sub-kind from 1 to 7");
+    }
     return node;
 }
 
 Ref Seq(std::vector<Ref> children, Where where) {
-    auto node = NewNode(KIND_SEQUENCE, 0, where);
-    node->run = std::move(children);
-    CheckCount(*node, node->run.size());
-    return node;
+    return RunNode(KIND_SEQUENCE, 0, std::move(children), where);
 }
 
 Ref Guarded(uint16_t setting, std::vector<Ref> children, Where where) {
-    auto node = NewNode(KIND_GUARDED_SEQUENCE, setting, where);
-    node->run = std::move(children);
-    CheckCount(*node, node->run.size());
-    return node;
+    return RunNode(KIND_GUARDED_SEQUENCE, setting, std::move(children), where);
 }
 
 Ref Guard(uint16_t value, std::vector<Ref> children, Where where) {
-    auto node = NewNode(KIND_GUARD, value, where);
-    node->run = std::move(children);
-    CheckCount(*node, node->run.size());
-    return node;
+    return RunNode(KIND_GUARD, value, std::move(children), where);
 }
 
 Ref Switch(uint16_t setting, std::vector<Alt> alts, Where where) {
-    return Selector(KIND_SETTING_SWITCH, setting, std::move(alts), KIND_VALUE_CASE, where);
+    return Selector(KIND_SETTING_SWITCH, setting, std::move(alts), where);
 }
 
 Ref Masked(uint16_t setting, uint32_t mask, std::vector<Alt> alts, Where where) {
-    auto selector = Selector(KIND_MASKED_SETTING_SWITCH, setting, std::move(alts),
-                             KIND_VALUE_CASE, where);
-    auto node = std::make_shared<ModelNode>(*selector);
+    auto node = Selector(KIND_MASKED_SETTING_SWITCH, setting, std::move(alts), where);
     node->caseValue = mask;
     return node;
 }
 
 Ref StrSwitch(uint16_t stringIndex, std::vector<Alt> alts, Where where) {
-    return Selector(KIND_STRING_SWITCH, stringIndex, std::move(alts), KIND_STRING_CASE, where);
+    return Selector(KIND_STRING_SWITCH, stringIndex, std::move(alts), where);
+}
+
+Ref PrinterDataSwitch(uint16_t setting, std::vector<Alt> alts, Where where) {
+    return Selector(KIND_PRINTER_DATA_SWITCH, setting, std::move(alts), where);
+}
+
+Ref CountrySwitch(uint16_t source, std::vector<Alt> alts, Where where) {
+    auto node = Selector(KIND_COUNTRY_SWITCH, source, std::move(alts), where);
+    if (source != kCountrySourceKey) {
+        Note(*node, "found a CountrySwitch on source key " + IdText(source) +
+                        "; expected the country-code source " + IdText(kCountrySourceKey));
+    }
+    return node;
 }
 
 Alt Case(int32_t value, Ref target, Where where) {
@@ -216,19 +354,37 @@ Alt StrCases(std::vector<std::string_view> texts, Ref target, Where where) {
     return alt;
 }
 
+Alt Range(int32_t low, int32_t high, Ref target, Where where) {
+    auto node = CaseNode(KIND_RANGE_CASE, 0, {}, std::move(target), where);
+    node->longs = {low, high};
+    if (low > high) {
+        Note(*node, "found a RangeCase from " + std::to_string(low) + " to " + std::to_string(high) +
+                        "; expected its low bound at most its high bound");
+    }
+    return Alt{{node}};
+}
+
 Alt Default(Ref target, Where where) {
     return Alt{{CaseNode(KIND_DEFAULT_CASE, 0, {}, std::move(target), where)}};
 }
 
-void Tree(ImageModel& model, Ref root) {
+void Tree(ImageModel& model, Ref root, Where where) {
+    if (!root) {
+        ModelProblem(model, "found no node as a top-level tree; expected a node", where);
+        return;
+    }
     if (std::find(model.trees.begin(), model.trees.end(), root) == model.trees.end()) {
         model.trees.push_back(std::move(root));
     }
 }
 
 void Item(ImageModel& model, uint16_t id, Ref root, Where where) {
+    if (!root) {
+        ModelProblem(model, "item " + IdText(id) + ": found no root; expected a node", where);
+        return;
+    }
     model.items.push_back(ItemModel{id, root, OriginOf(where)});
-    Tree(model, std::move(root));
+    Tree(model, std::move(root), where);
 }
 
 void ItemOverEveryTree(ImageModel& model, uint16_t id, Where where) {
@@ -243,6 +399,16 @@ void Items(ImageModel& model, std::vector<uint16_t> ids, Ref root, Where where) 
 
 void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where where) {
     model.bundles.push_back(BundleModel{id, std::move(members), OriginOf(where)});
+}
+
+void ModelProblem(ImageModel& model, std::string message, Where where) {
+    model.problems.push_back(ModelError{OriginOf(where), std::move(message)});
+}
+
+bool CheckModel(const ImageModel& model, std::vector<ModelError>& errors) {
+    const std::size_t before = errors.size();
+    ModelCheck(model, errors).Run();
+    return errors.size() == before;
 }
 
 }  // namespace hvl::imagegen

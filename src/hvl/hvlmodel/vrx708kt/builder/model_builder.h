@@ -5,7 +5,10 @@
 // and leaves named by the item id they answer. A subtree held in a variable
 // and used in several places is laid out once and shared by reference. Every
 // node remembers the source line that created it, so that a later complaint
-// about a node can point at the line a maintainer has to fix.
+// about a node can point at the line a maintainer has to fix. A builder call
+// that finds a mistake in its arguments notes it on the node it makes;
+// CheckModel gathers those into the caller's error list, with the mistakes
+// that only the whole model shows.
 #pragma once
 
 #include <array>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "image/database_image.h"
+#include "image/image_graph.h"
 
 namespace hvl::imagegen {
 
@@ -39,22 +43,33 @@ struct Origin {
     uint32_t line = 0;
 };
 
+// One mistake of the model, with the model line a maintainer has to fix.
+// The message names the item, what was found and what was expected.
+struct ModelError {
+    Origin origin;
+    std::string message;
+};
+
 struct ModelNode;
 using Ref = std::shared_ptr<const ModelNode>;
 
 // One node of the model graph. Which fields count depends on kind.
 struct ModelNode {
     uint8_t kind = 0;
-    uint16_t key = 0;             // leaf item id, setting or string index, guard value
+    uint16_t key = 0;             // leaf item id, setting or string index, guard value, source key
     std::vector<uint8_t> bytes;   // LeafBytes, LeafInt8, LeafUInt8, LeafText (NUL included)
     std::vector<uint16_t> words;  // LeafInt16, LeafUInt16
-    std::vector<int32_t> longs;   // LeafInt32
+    std::vector<int32_t> longs;   // LeafInt32; a RangeCase's low and high bound
     uint16_t subKind = 0;         // LeafComputed
     std::vector<Ref> run;         // children, guards or cases, in walk order
     uint32_t caseValue = 0;       // ValueCase value; MaskedSettingSwitch mask
     std::string caseString;       // StringCase string
     Ref target;                   // the node a case leads to
     Origin origin;
+    // Mistakes the builder call that made the node found in its arguments.
+    // The call knows no item, so the message starts at what was found;
+    // CheckModel names the item when it collects them.
+    std::vector<ModelError> problems;
 };
 
 // One or more cases of a selector, as written in one place of the model.
@@ -65,7 +80,8 @@ struct Alt {
 // A case value given as its 32-bit pattern (for values written in hex).
 constexpr int32_t Bits(uint32_t pattern) { return static_cast<int32_t>(pattern); }
 
-// Leaves. Values are range-checked against the element type.
+// Leaves. Values are range-checked against the element type; one that
+// does not fit is noted and left out.
 Ref Bytes(uint16_t id, std::vector<uint8_t> bytes, Where where = Where::current());
 Ref BytesText(uint16_t id, std::string_view text, Where where = Where::current());  // no NUL stored
 Ref Text(uint16_t id, std::string_view text, Where where = Where::current());       // NUL stored
@@ -74,7 +90,7 @@ Ref UInt8(uint16_t id, std::vector<int32_t> values, Where where = Where::current
 Ref Int16(uint16_t id, std::vector<int32_t> values, Where where = Where::current());
 Ref UInt16(uint16_t id, std::vector<int32_t> values, Where where = Where::current());
 Ref Int32(uint16_t id, std::vector<int32_t> values, Where where = Where::current());
-Ref Computed(uint16_t id, uint16_t subKind, Where where = Where::current());
+Ref Computed(uint16_t id, ComputedKind kind, Where where = Where::current());
 
 // Structure.
 Ref Seq(std::vector<Ref> children, Where where = Where::current());
@@ -85,11 +101,17 @@ Ref Guard(uint16_t value, std::vector<Ref> children, Where where = Where::curren
 Ref Switch(uint16_t setting, std::vector<Alt> alts, Where where = Where::current());
 Ref Masked(uint16_t setting, uint32_t mask, std::vector<Alt> alts, Where where = Where::current());
 Ref StrSwitch(uint16_t stringIndex, std::vector<Alt> alts, Where where = Where::current());
+// On the printer's stored value whose name item 0x0008 gives for `setting`.
+Ref PrinterDataSwitch(uint16_t setting, std::vector<Alt> alts, Where where = Where::current());
+// On the user's country code; `source` must be kCountrySourceKey.
+Ref CountrySwitch(uint16_t source, std::vector<Alt> alts, Where where = Where::current());
 
 Alt Case(int32_t value, Ref target, Where where = Where::current());
 Alt Cases(std::vector<int32_t> values, Ref target, Where where = Where::current());
 Alt StrCase(std::string_view text, Ref target, Where where = Where::current());
 Alt StrCases(std::vector<std::string_view> texts, Ref target, Where where = Where::current());
+// Takes every value from low to high, both included; the bounds go to int32Pool.
+Alt Range(int32_t low, int32_t high, Ref target, Where where = Where::current());
 Alt Default(Ref target, Where where = Where::current());
 
 // The whole model: top-level trees, the item index and the Drv side tables.
@@ -125,10 +147,11 @@ struct ImageModel {
     std::vector<ChoiceListModel> choiceLists;
     std::vector<BundleModel> bundles;
     LayoutModel layout;
+    std::vector<ModelError> problems;  // noted by the model's own code while it was written
 };
 
 // Adds a top-level tree (a child of node 0) that no item has as its root.
-void Tree(ImageModel& model, Ref root);
+void Tree(ImageModel& model, Ref root, Where where = Where::current());
 // Indexes an item at root; the root becomes a top-level tree if it is not one.
 void Item(ImageModel& model, uint16_t id, Ref root, Where where = Where::current());
 // Indexes an item at node 0, the Sequence over every top-level tree.
@@ -137,14 +160,19 @@ void ItemOverEveryTree(ImageModel& model, uint16_t id, Where where = Where::curr
 void Items(ImageModel& model, std::vector<uint16_t> ids, Ref root, Where where = Where::current());
 void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where where = Where::current());
 
-// Mistakes found while the model is written (a value that does not fit its
-// element type, a misplaced DefaultCase, ...), each with its model line.
-struct ModelError {
-    Origin origin;
-    std::string message;
-};
-const std::vector<ModelError>& ModelErrors();
-void ReportModelError(const Origin& origin, std::string message);
-Origin OriginOf(const Where& where);
+// Notes a mistake that the model's own code finds while it writes the
+// model (a figure missing from one of its tables), at the calling line.
+void ModelProblem(ImageModel& model, std::string message, Where where = Where::current());
+
+// Collects every mistake of the model into errors: those noted while it was
+// written, those the builder calls found in their arguments, and those only
+// the whole model shows (an item indexed twice, a bundle member outside
+// every top-level tree). A node's mistake names the item it answers when it
+// is a leaf, else the first item in id order whose tree holds it. False
+// when it added any.
+[[nodiscard]] bool CheckModel(const ImageModel& model, std::vector<ModelError>& errors);
+
+// How messages write an item or bundle id: "0x1019".
+std::string IdText(uint16_t id);
 
 }  // namespace hvl::imagegen

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "verifier/image_verifier.h"
 #include "builder/image_emitter.h"
@@ -22,12 +23,6 @@ void PrintError(const Origin& origin, const std::string& message) {
     std::fprintf(stderr, "%s:%u: error: %s\n", origin.file.c_str(), origin.line, message.c_str());
 }
 
-bool ReportModelErrors() {
-    for (const auto& error : hvl::imagegen::ModelErrors()) {
-        PrintError(error.origin, error.message);
-    }
-    return hvl::imagegen::ModelErrors().empty();
-}
 
 bool WriteFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
@@ -52,12 +47,13 @@ int main(int argc, char** argv) {
     std::remove(output.c_str());  // never leave an outdated image behind a failure
 
     const hvl::imagegen::ImageModel model = hvl::imagegen::DescribeModel();
-    if (!ReportModelErrors()) {
-        return 1;
-    }
     hvl::imagegen::ImageTables tables;
-    const bool laidOut = hvl::imagegen::LayOutImage(model, tables);
-    if (!ReportModelErrors() || !laidOut) {
+    std::vector<hvl::imagegen::ModelError> errors;
+    const bool laidOut = hvl::imagegen::LayOutImage(model, tables, errors);
+    for (const auto& error : errors) {
+        PrintError(error.origin, error.message);
+    }
+    if (!laidOut) {
         return 1;
     }
 

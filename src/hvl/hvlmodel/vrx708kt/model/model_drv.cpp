@@ -118,7 +118,7 @@ void DescribeDrvItems(ImageModel& m) {
         Case(2, Int16(0x102F, {21053, 21054})),
         Case(1, Int16(0x102F, {21051, 21052})),
     }));
-    Item(m, 0x1032, Computed(0x1032, 3));
+    Item(m, 0x1032, Computed(0x1032, ComputedKind::MarginTableFromMargins));
     Item(m, 0x1034, Text(0x1034, kRenderModule));
     Item(m, 0x1035, Text(0x1035, kColourModule));
     Item(m, 0x1037, Int8(0x1037, {0}));

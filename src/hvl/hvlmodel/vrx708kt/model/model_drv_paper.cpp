@@ -71,7 +71,7 @@ Ref Figures(uint16_t id, int32_t a, int32_t b) {
 Ref PaperSizeCommand(const Feed& feed) {
     const auto high = [](int32_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); };
     const auto low = [](int32_t v) { return static_cast<uint8_t>(v & 0xFF); };
-    return Bytes(0x5008, {0x1B, 0x28, 0x70, 0x08, 0x00,
+    return Bytes(kFragmentItem, {0x1B, 0x28, 0x70, 0x08, 0x00,
                           high(feed.commandLength), low(feed.commandLength), 0x00, 0x00,
                           high(feed.commandWidth), low(feed.commandWidth), 0x00,
                           static_cast<uint8_t>(feed.lastByte)});
@@ -108,12 +108,12 @@ Ref SizeGuard(const PaperSize& size) {
 // A user-defined size: its figures and command are computed from the
 // caller's width and length settings.
 Ref UserDefinedGuard() {
-    const Ref area = Computed(0x1004, 2);
-    const Ref command = Computed(0x5008, 1);
+    const Ref area = Computed(0x1004, ComputedKind::MarginTable);
+    const Ref command = Computed(kFragmentItem, ComputedKind::PaperFormat);
     return Guard(kUserDefinedSize, {
         Int16(0x500E, {kUserDefinedLabel}),
         Switch(52, {
-            Case(kBorderless, Seq({area, command, Computed(0x1033, 4)})),
+            Case(kBorderless, Seq({area, command, Computed(0x1033, ComputedKind::LengthFigure)})),
             Default(Seq({area, command})),
         }),
     });

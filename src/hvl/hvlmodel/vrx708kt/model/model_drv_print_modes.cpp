@@ -3,6 +3,7 @@
 // the figures and printer commands of each print mode, and the per-family
 // values the choice lists read.
 #include <map>
+#include <string>
 
 #include "model/model.h"
 #include "model/print_modes.h"
@@ -117,7 +118,7 @@ Ref PrintModeCommand(int32_t family, int32_t variant, int32_t medium, int32_t qu
     const auto high = static_cast<uint8_t>(resolution >> 8);
     const auto low = static_cast<uint8_t>(resolution & 0xFF);
     const bool wide = family == 3;
-    return Bytes(0x5008, {
+    return Bytes(kFragmentItem, {
         0x1B, 0x28, 0x63, 0x03, 0x00, dots, mode, 0x00,
         0x1B, 0x28, 0x64, 0x04, 0x00, 0x01, 0x68, high, low,
         0x1B, 0x28, 0x74, 0x03, 0x00, wide ? uint8_t{0x02} : uint8_t{0x01},
@@ -125,13 +126,16 @@ Ref PrintModeCommand(int32_t family, int32_t variant, int32_t medium, int32_t qu
     });
 }
 
-Ref ModeByQuality(int32_t family, int32_t variant, int32_t medium, const Ref& nozzleUse) {
+Ref ModeByQuality(ImageModel& m, int32_t family, int32_t variant, int32_t medium,
+                  const Ref& nozzleUse) {
     std::vector<Alt> byQuality;
     for (const int32_t quality : OfferedQualities(family, medium)) {
         const ModeFigures* figures = FindModeFigures(family, medium, quality);
         if (figures == nullptr) {
-            ReportModelError(OriginOf(Where::current()),
-                             "no print-mode figures for an offered quality step");
+            ModelProblem(m, "items 0x5006 and 0x5007: found no figures for family " +
+                                std::to_string(family) + ", medium " + std::to_string(medium) +
+                                ", quality step " + std::to_string(quality) +
+                                "; expected a row of kModeFigures for every offered step");
             continue;
         }
         const Ref resolution = quality == 5 ? UInt8(0x1008, {180, 180}) : Int16(0x1008, {360, 360});
@@ -149,11 +153,11 @@ Ref ModeByQuality(int32_t family, int32_t variant, int32_t medium, const Ref& no
     return Switch(8, byQuality);
 }
 
-Ref ModeByMedium(int32_t family, int32_t variant, const Ref& nozzleUse) {
+Ref ModeByMedium(ImageModel& m, int32_t family, int32_t variant, const Ref& nozzleUse) {
     std::vector<Alt> byMedium;
     for (const int32_t medium : OfferedMedia(family)) {
         byMedium.push_back(Case(medium, Switch(81, {
-            Case(0, ModeByQuality(family, variant, medium, nozzleUse)),
+            Case(0, ModeByQuality(m, family, variant, medium, nozzleUse)),
         })));
     }
     return Switch(5, byMedium);
@@ -161,7 +165,7 @@ Ref ModeByMedium(int32_t family, int32_t variant, const Ref& nozzleUse) {
 
 // The switch on the family; variants whose commands are the same share
 // one subtree.
-Ref PrintModes() {
+Ref PrintModes(ImageModel& m) {
     const Ref nozzleUse = UInt8(0x1038, {33, 161});
     std::vector<Alt> byFamily;
     for (const int32_t family : OfferedFamilies()) {
@@ -171,7 +175,7 @@ Ref PrintModes() {
         }
         std::vector<Alt> byVariant;
         for (const auto& [dots, variants] : variantsByDots) {
-            byVariant.push_back(Cases(variants, ModeByMedium(family, variants.front(), nozzleUse)));
+            byVariant.push_back(Cases(variants, ModeByMedium(m, family, variants.front(), nozzleUse)));
         }
         byFamily.push_back(Case(family, Switch(9, byVariant)));
     }
@@ -197,7 +201,7 @@ void DescribeChoiceTree(ImageModel& m) {
 }
 
 Ref DescribePrintModeTree(ImageModel& m) {
-    const Ref printModes = PrintModes();
+    const Ref printModes = PrintModes(m);
     Items(m, {0x1008, 0x1015, 0x1038, 0x5006, 0x5007}, Seq({printModes}));
     return printModes;
 }

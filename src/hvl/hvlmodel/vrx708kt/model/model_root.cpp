@@ -88,9 +88,9 @@ void DescribeRootItems(ImageModel& m) {
 
     std::vector<Alt> names;
     for (const auto& entry : kValueNames) {
-        names.push_back(Case(entry.key, Text(0x0008, entry.name)));
+        names.push_back(Case(entry.key, Text(kValueNameItem, entry.name)));
     }
-    Item(m, 0x0008, Switch(0, names));
+    Item(m, kValueNameItem, Switch(0, names));
 
     Item(m, 0x0009, Int8(0x0009, {1}));
     Item(m, 0x000C, Int8(0x000C, {1}));

@@ -1,25 +1,25 @@
 // model_side_tables.cpp - the Drv side tables: the bundles of command
 // pieces, the static choice lists and the layout records.
+#include <string>
+
 #include "model/model.h"
 #include "model/print_modes.h"
 
 namespace hvl::imagegen {
 namespace {
 
-constexpr uint16_t kPiece = 0x5008;
-
 // ESC ( l with the ink arrangement of setting 7; its last parameter byte is
 // the first piece of the next member.
 Ref InkArrangement() {
     return Guarded(7, {
-        Guard(7, {Bytes(kPiece, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x14})}),
-        Guard(4, {Bytes(kPiece, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x11})}),
+        Guard(7, {Bytes(kFragmentItem, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x14})}),
+        Guard(4, {Bytes(kFragmentItem, {0x1B, 0x28, 0x6C, 0x02, 0x00, 0x11})}),
     });
 }
 
 // The byte that completes ESC ( l: fixed for a borderless feed, else by medium.
 Ref MediumByte() {
-    const auto piece = [](uint8_t byte) { return Bytes(kPiece, {byte}); };
+    const auto piece = [](uint8_t byte) { return Bytes(kFragmentItem, {byte}); };
     return Switch(52, {
         Case(5, piece(0xD0)),
         Default(Switch(5, {
@@ -34,16 +34,16 @@ Ref MediumByte() {
 }  // namespace
 
 void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
-    const Ref pageStart = Bytes(kPiece, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x01,
+    const Ref pageStart = Bytes(kFragmentItem, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x01,
                                          0x1B, 0x28, 0x62, 0x01, 0x00, 0x01});
     const Ref inks = InkArrangement();
     const Ref mediumByte = MediumByte();
-    const Ref statusStart = Bytes(kPiece, {0x1B, 0x5B, 0x4B, 0x02, 0x00, 0x00, 0x0F});
-    const Ref flags = Masked(79, 0x800000, {Case(0x800000, Computed(kPiece, 6))});
-    const Ref pageEject = Bytes(kPiece, {0x1B, 0x28, 0x65, 0x02, 0x00, 0x00, 0x01, 0x0C});
-    const Ref pageEnd = Bytes(kPiece, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x00,
+    const Ref statusStart = Bytes(kFragmentItem, {0x1B, 0x5B, 0x4B, 0x02, 0x00, 0x00, 0x0F});
+    const Ref flags = Masked(79, 0x800000, {Case(0x800000, Computed(kFragmentItem, ComputedKind::FlagCommand))});
+    const Ref pageEject = Bytes(kFragmentItem, {0x1B, 0x28, 0x65, 0x02, 0x00, 0x00, 0x01, 0x0C});
+    const Ref pageEnd = Bytes(kFragmentItem, {0x1B, 0x28, 0x61, 0x01, 0x00, 0x00,
                                        0x1B, 0x28, 0x62, 0x01, 0x00, 0x00});
-    const Ref reset = Bytes(kPiece, {0x1B, 0x40});
+    const Ref reset = Bytes(kFragmentItem, {0x1B, 0x40});
     // The pieces that belong to no item of their own hang under node 0, so
     // that every piece of 0x5008 lies in that item's tree.
     for (const Ref& piece : {pageStart, inks, mediumByte, statusStart, flags, pageEject,
@@ -52,7 +52,7 @@ void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
     }
     // The bundles search their members for these pieces; the item itself
     // is never looked up through the index.
-    ItemOverEveryTree(m, kPiece);
+    ItemOverEveryTree(m, kFragmentItem);
 
     Bundle(m, 0x1019, {pageStart, fragments.printModes, fragments.paperSizes, inks, mediumByte});
     Bundle(m, 0x1018, {statusStart, flags});
@@ -152,7 +152,7 @@ std::array<uint8_t, kLayoutRecordCSize> MarginRecord(const MarginSetup& setup) {
     return r;
 }
 
-uint16_t MarginRecordFor(int32_t medium, int32_t quality) {
+uint16_t MarginRecordFor(ImageModel& m, int32_t medium, int32_t quality) {
     const int32_t inkGroup = medium == 261 || medium == 383 ? 4 : 7;
     const int32_t step = 5 * (quality - 1);
     for (std::size_t i = 0; i < std::size(kMarginSetups); ++i) {
@@ -160,7 +160,10 @@ uint16_t MarginRecordFor(int32_t medium, int32_t quality) {
             return static_cast<uint16_t>(i);
         }
     }
-    ReportModelError(OriginOf(Where::current()), "no margin record for a layout key row");
+    ModelProblem(m, "layout key row of medium " + std::to_string(medium) + ", quality step " +
+                        std::to_string(quality) + ": found no margin record; expected one in "
+                        "kMarginSetups for ink group " + std::to_string(inkGroup) + ", step " +
+                        std::to_string(step));
     return 0;
 }
 
@@ -187,7 +190,7 @@ void DescribeLayoutTable(ImageModel& m) {
                         key.setting81 = 0;
                         key.recordA = static_cast<uint16_t>(layout.keys.size());
                         key.recordB = 0;
-                        key.recordC = MarginRecordFor(medium, quality);
+                        key.recordC = MarginRecordFor(m, medium, quality);
                         key.recordD = 0;
                         layout.keys.push_back(key);
                         layout.recordsA.push_back(
