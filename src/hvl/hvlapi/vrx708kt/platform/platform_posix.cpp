@@ -10,61 +10,33 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/platform.h"
 #include "platform/printer_store.h"
+#include "text/utf_codec.h"
 
 namespace hvl::platform {
 namespace {
 
+// Names arrive as UTF-16 and the store keeps them in UTF-8.
+static_assert(std::is_same_v<HVL_WCHAR, char16_t>, "HVL_WCHAR is a UTF-16 code unit off Windows");
+
 struct PosixPrinter {
     std::string path;  // the printer's value file
 };
-
-void AppendUtf8(std::string& out, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-// Converts NUL-terminated UTF-16 to UTF-8; false for unpaired surrogates.
-bool Utf16ToUtf8(const HVL_WCHAR* text, std::string* out) {
-    out->clear();
-    for (std::size_t i = 0; text[i] != 0; ++i) {
-        uint32_t unit = static_cast<uint16_t>(text[i]);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const uint32_t low = static_cast<uint16_t>(text[i + 1]);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            ++i;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return false;
-        }
-        AppendUtf8(*out, unit);
-    }
-    return true;
-}
 
 }  // namespace
 
 bool OpenPrinter(const HVL_WCHAR* name, PrinterHandle* handle) {
     if (name == nullptr || handle == nullptr) return false;
     try {
+        // A name with an unpaired surrogate has no UTF-8 form: no file can
+        // hold it, as with any other name the store cannot hold.
         std::string utf8;
         std::string path;
-        if (!Utf16ToUtf8(name, &utf8) || !FindPrinterFile(utf8, &path)) return false;
+        if (!text::Utf16ToUtf8(name, &utf8) || !FindPrinterFile(utf8, &path)) return false;
         auto* printer = new (std::nothrow) PosixPrinter;
         if (printer == nullptr) return false;
         printer->path = std::move(path);
@@ -83,7 +55,7 @@ uint32_t GetPrinterData(PrinterHandle handle, const HVL_WCHAR* name, uint32_t* t
     if (name == nullptr) return kErrorNotFound;
     try {
         std::string utf8;
-        if (!Utf16ToUtf8(name, &utf8)) return kErrorNotFound;
+        if (!text::Utf16ToUtf8(name, &utf8)) return kErrorNotFound;  // no line can carry it
         StoredValue value;
         if (!FindStoredValue(static_cast<PosixPrinter*>(handle)->path, utf8, &value)) return kErrorNotFound;
         const auto size = static_cast<uint32_t>(value.bytes.size());

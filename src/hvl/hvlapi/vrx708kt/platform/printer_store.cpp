@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/utf_codec.h"
 
 namespace hvl::platform {
 namespace {
@@ -26,36 +27,6 @@ std::string StoreDirectory() {
         return std::string(home) + "/.config/hvl/printers";
     }
     return {};
-}
-
-// Converts UTF-8 to UTF-16 code units; false for malformed input.
-bool Utf8ToUtf16(const std::string& text, std::u16string* out) {
-    out->clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        uint32_t codePoint = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) { codePoint = lead; length = 1; }
-        else if ((lead & 0xE0) == 0xC0) { codePoint = lead & 0x1Fu; length = 2; }
-        else if ((lead & 0xF0) == 0xE0) { codePoint = lead & 0x0Fu; length = 3; }
-        else if ((lead & 0xF8) == 0xF0) { codePoint = lead & 0x07u; length = 4; }
-        else return false;
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            out->push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            out->push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
-            out->push_back(static_cast<char16_t>(codePoint));
-        }
-        i += length;
-    }
-    return true;
 }
 
 // A printer name becomes a file name inside the store; anything that could
@@ -128,11 +99,13 @@ bool ParseData(const std::string& data, StoredValue* value) {
         }
         return true;
     }
+    // A text that is not well-formed UTF-8 makes its line malformed: the
+    // spooler hands out no value it could not have stored.
     if (!data.empty() && data[0] == '"') {
         std::size_t pos = 0;
         std::string text;
         std::u16string wide;
-        if (!ParseQuoted(data, &pos, &text) || pos != data.size() || !Utf8ToUtf16(text, &wide)) return false;
+        if (!ParseQuoted(data, &pos, &text) || pos != data.size() || !text::Utf8ToUtf16(text, &wide)) return false;
         value->type = kTypeText;
         value->bytes.clear();
         for (const char16_t unit : wide) {
