@@ -99,9 +99,11 @@ TEST_F(PrinterStore, NamesThatCouldLeaveTheDirectoryCannotBeOpened) {
     WritePrinter("sub/Inner.reg", "\"A\"=dword:00000001\n");
     std::ofstream(directory.parent_path() / "Outside.reg") << "\"A\"=dword:00000001\n";
     const std::u16string unpaired(1, static_cast<char16_t>(0xD800));
+    // "Office" with an unpaired surrogate inside: no UTF-8 file name holds it.
+    const std::u16string unpairedInside{u'O', u'f', u'f', static_cast<char16_t>(0xDC00), u'i', u'c', u'e'};
     const std::u16string names[] = {u"",         u".",         u"..",           u"sub/Inner",
                                     u"sub\\Inner", u"../Outside", u"Office.reg", u"Nobody",
-                                    unpaired,     u"sub"};
+                                    unpaired,     unpairedInside, u"sub"};
     for (const std::u16string& name : names) {
         platform::PrinterHandle handle = nullptr;
         EXPECT_FALSE(platform::OpenPrinter(name.c_str(), &handle)) << name.size();
@@ -119,6 +121,41 @@ TEST_F(PrinterStore, NonAsciiNamesAreStoredAsUtf8) {
     platform::PrinterHandle handle = nullptr;
     ASSERT_TRUE(platform::OpenPrinter(u"B\u00FCro \u20AC", &handle));
     EXPECT_EQ(ReadValue(handle, u"A", 4).data[0], 2);
+    platform::ClosePrinter(handle);
+}
+
+TEST_F(PrinterStore, TextThatIsNotWellFormedUtf8MakesItsLineMalformed) {
+    WritePrinter("Office.reg",
+                 "\"Kept\"=\"ok\"\n"
+                 "\"Kept\"=\"\xC0\xAF\"\n"  // an overlong '/' does not override the line before
+                 "\"Umlaut\"=\"\xC3\xBC\"\n"
+                 "\"Overlong\"=\"\xE0\x80\xAF\"\n"
+                 "\"Surrogate\"=\"\xED\xA0\x80\"\n"
+                 "\"Beyond\"=\"\xF4\x90\x80\x80\"\n"
+                 "\"Cut\"=\"ab\xC3\"\n");
+    platform::PrinterHandle handle = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+    const struct {
+        std::string name;  // ASCII
+        uint32_t status;
+        std::vector<uint8_t> data;
+    } kReads[] = {
+        {"Kept", platform::kSuccess, {'o', 0, 'k', 0, 0, 0, 0xCC, 0xCC}},
+        {"Umlaut", platform::kSuccess, {0xFC, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC}},
+        {"Overlong", platform::kErrorNotFound, std::vector<uint8_t>(8, 0xCC)},
+        {"Surrogate", platform::kErrorNotFound, std::vector<uint8_t>(8, 0xCC)},
+        {"Beyond", platform::kErrorNotFound, std::vector<uint8_t>(8, 0xCC)},
+        {"Cut", platform::kErrorNotFound, std::vector<uint8_t>(8, 0xCC)},
+    };
+    for (const auto& expected : kReads) {
+        SCOPED_TRACE(expected.name);
+        const Read read = ReadValue(handle, std::u16string(expected.name.begin(), expected.name.end()), 8);
+        EXPECT_EQ(read.status, expected.status);
+        EXPECT_EQ(read.data, expected.data);
+    }
+    // A value name with an unpaired surrogate names no line.
+    const std::u16string unpaired{u'K', u'e', static_cast<char16_t>(0xD800), u'p', u't'};
+    EXPECT_EQ(ReadValue(handle, unpaired, 8).status, platform::kErrorNotFound);
     platform::ClosePrinter(handle);
 }
 

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "text/utf_codec.h"
+
 namespace hvldb {
 namespace {
 
@@ -120,33 +122,10 @@ OwnedRequest::OwnedRequest(const RequestArgs& args) {
 }
 
 std::optional<WideText> Utf8ToUtf16(std::string_view text) {
-    WideText out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) { code = lead; length = 1; }
-        else if ((lead & 0xE0) == 0xC0) { code = lead & 0x1Fu; length = 2; }
-        else if ((lead & 0xF0) == 0xE0) { code = lead & 0x0Fu; length = 3; }
-        else if ((lead & 0xF8) == 0xF0) { code = lead & 0x07u; length = 4; }
-        else return std::nullopt;
-        if (i + length > text.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<HVL_WCHAR>(0xD800 + (code >> 10));
-            out += static_cast<HVL_WCHAR>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<HVL_WCHAR>(code);
-        }
-        i += length;
-    }
-    return out;
+    std::u16string units;
+    if (!hvl::text::Utf8ToUtf16(text, &units)) return std::nullopt;
+    // HVL_WCHAR is char16_t, or on Windows the 16-bit wchar_t: the same units.
+    return WideText(units.begin(), units.end());
 }
 
 }  // namespace hvldb

@@ -1,6 +1,11 @@
 // value_decoder.cpp - reading answers by shape.
 #include "value_decoder.h"
 
+#include <string>
+#include <string_view>
+
+#include "text/utf_codec.h"
+
 namespace hvldb {
 namespace {
 
@@ -13,30 +18,24 @@ int32_t Int32(std::span<const uint8_t> bytes, std::size_t at) {
     return static_cast<int32_t>(Word32(bytes, at));
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 bool DecodeText(std::span<const uint8_t> bytes, DecodedValue& value) {
     if (bytes.size() % 2 != 0) return false;
+    std::u16string units;
     for (std::size_t at = 0; at < bytes.size(); at += 2) {
         const uint32_t unit = bytes[at] | (static_cast<uint32_t>(bytes[at + 1]) << 8);
         if (unit == 0 && at + 2 == bytes.size()) {
             value.textTerminated = true;
             break;
         }
-        // The image stores 8-bit characters widened to code units, so no
-        // surrogate pairs occur; a lone one is shown as U+FFFD.
-        AppendUtf8(value.text, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        units.push_back(static_cast<char16_t>(unit));
+    }
+    // The image stores 8-bit characters widened to code units, so no
+    // surrogates occur; should an unpaired one appear it is shown as U+FFFD,
+    // and the rest of the text still shows.
+    for (std::u16string_view rest = units; !rest.empty();) {
+        const hvl::text::DecodedCodePoint decoded = hvl::text::DecodeUtf16(rest);
+        hvl::text::AppendUtf8(decoded.length == 0 ? U'\uFFFD' : decoded.codePoint, &value.text);
+        rest.remove_prefix(decoded.length == 0 ? 1 : decoded.length);
     }
     return true;
 }
