@@ -62,6 +62,19 @@ constexpr bool IsCaseKind(uint8_t kind) {
     return (kind >= KIND_VALUE_CASE && kind <= KIND_DEFAULT_CASE) || kind == KIND_RANGE_CASE;
 }
 
+// The case kinds a selector takes: a DefaultCase (last) under any selector,
+// ValueCase and RangeCase under a value selector, StringCase under a StringSwitch.
+constexpr bool SelectorTakesCase(uint8_t selectorKind, uint8_t caseKind) {
+    if (caseKind == KIND_DEFAULT_CASE) return true;
+    return IsValueSelectorKind(selectorKind) ? caseKind == KIND_VALUE_CASE || caseKind == KIND_RANGE_CASE
+                                             : caseKind == KIND_STRING_CASE;
+}
+
+// The case kinds a selector takes, as messages name them.
+constexpr const char* CasesTakenText(uint8_t selectorKind) {
+    return IsValueSelectorKind(selectorKind) ? "ValueCase, RangeCase or DefaultCase" : "StringCase or DefaultCase";
+}
+
 // Nodes whose children are walked one after another until one answers.
 constexpr bool IsRunKind(uint8_t kind) { return kind >= KIND_SEQUENCE && kind <= KIND_GUARD; }
 

@@ -80,15 +80,6 @@ Ref RunNode(uint8_t kind, uint16_t key, std::vector<Ref> children, const Where& 
     return node;
 }
 
-// Whether a selector of this kind takes a case of that kind.
-bool TakesCase(uint8_t selectorKind, uint8_t caseKind) {
-    if (caseKind == KIND_DEFAULT_CASE) {
-        return true;
-    }
-    return IsValueSelectorKind(selectorKind) ? caseKind == KIND_VALUE_CASE || caseKind == KIND_RANGE_CASE
-                                             : caseKind == KIND_STRING_CASE;
-}
-
 // Flattens the alternatives into the selector's cases and notes a case
 // after the DefaultCase and a case of a kind the selector does not take.
 // Each is noted at the line of the case.
@@ -102,12 +93,10 @@ std::shared_ptr<ModelNode> Selector(uint8_t kind, uint16_t key, std::vector<Alt>
                     c->origin, "found a case after the DefaultCase of its " + KindWord(kind) +
                                    "; expected the DefaultCase last"});
             }
-            if (!TakesCase(kind, c->kind)) {
+            if (!SelectorTakesCase(kind, c->kind)) {
                 node->problems.push_back(ModelError{
-                    c->origin, "found a " + KindWord(c->kind) + " under a " + KindWord(kind) +
-                                   (IsValueSelectorKind(kind)
-                                        ? "; expected ValueCase, RangeCase or DefaultCase"
-                                        : "; expected StringCase or DefaultCase")});
+                    c->origin, "found a " + KindWord(c->kind) + " under a " + KindWord(kind) + "; expected " +
+                                   CasesTakenText(kind)});
             }
             node->run.push_back(std::move(c));
         }

@@ -78,15 +78,12 @@ void CheckCases(VerifierContext& ctx, uint32_t n) {
         Report(ctx, AtNode(n), RunText("cases", run), "a run" + BelowNodeCount(ctx));
         return;
     }
-    const bool stringSwitch = !IsValueSelectorKind(KindAt(ctx, n));
+    const uint8_t selector = KindAt(ctx, n);
     for (uint32_t i = 0; i < run.count; ++i) {
         const uint32_t c = run.first + i;
         const uint8_t kind = KindAt(ctx, c);
-        const bool taken = kind == KIND_DEFAULT_CASE ||
-                           (stringSwitch ? kind == KIND_STRING_CASE : kind == KIND_VALUE_CASE || kind == KIND_RANGE_CASE);
-        if (!taken) {
-            Report(ctx, AtNode(n), "case " + std::to_string(c) + " of kind " + KindText(kind),
-                   stringSwitch ? "StringCase or DefaultCase" : "ValueCase, RangeCase or DefaultCase");
+        if (!SelectorTakesCase(selector, kind)) {
+            Report(ctx, AtNode(n), "case " + std::to_string(c) + " of kind " + KindText(kind), CasesTakenText(selector));
         } else if (kind == KIND_DEFAULT_CASE && i + 1 != run.count) {
             Report(ctx, AtNode(n), "DefaultCase " + std::to_string(c) + " at position " + std::to_string(i) + " of " +
                                  std::to_string(run.count),
