@@ -75,7 +75,8 @@ class Layout {
 public:
     explicit Layout(const ImageModel& model) : model_(model) {}
 
-    bool Run(ImageTables& tables) {
+    bool Run(LaidOutImage& image) {
+        ImageTables& tables = image.tables;
         auto root = std::make_shared<ModelNode>();
         root->kind = KIND_SEQUENCE;
         root->run = model_.trees;
@@ -86,7 +87,7 @@ public:
             Expand(slots_[i]);
         }
         PlacePools(tables);
-        FillNodes(tables);
+        FillNodes(tables, image.origins);
         FillIndex(tables);
         FillSideTables(tables);
         return ok_;
@@ -235,14 +236,14 @@ private:
         }
     }
 
-    void FillNodes(ImageTables& tables) {
+    void FillNodes(ImageTables& tables, std::vector<Origin>& origins) {
         if (slots_.size() > kOperandMask) {
             Fail(root_->origin, "more nodes than a 24-bit operand can address");
             return;
         }
         for (const auto& slot : slots_) {
             tables.nodes.push_back(Entry(slot));
-            tables.origins.push_back(slot.node->origin);
+            origins.push_back(slot.node->origin);
         }
     }
 
@@ -319,53 +320,11 @@ private:
     bool ok_ = true;
 };
 
-template <typename T>
-const T* DataOrNull(const std::vector<T>& values) {
-    return values.empty() ? nullptr : values.data();
-}
-
 }  // namespace
 
-DatabaseImage ImageTables::View() const {
-    DatabaseImage image{};
-    image.nodes = DataOrNull(nodes);
-    image.nodeCount = static_cast<uint32_t>(nodes.size());
-    image.itemIds = DataOrNull(itemIds);
-    image.itemRoots = DataOrNull(itemRoots);
-    image.itemCount = static_cast<uint32_t>(itemIds.size());
-    image.int32Pool = DataOrNull(int32Pool);
-    image.int32Count = static_cast<uint32_t>(int32Pool.size());
-    image.int16Pool = DataOrNull(int16Pool);
-    image.int16Count = static_cast<uint32_t>(int16Pool.size());
-    image.bytePool = DataOrNull(bytePool);
-    image.byteCount = static_cast<uint32_t>(bytePool.size());
-    image.stringPool = DataOrNull(stringPool);
-    image.stringCount = static_cast<uint32_t>(stringPool.size());
-    image.choiceLists = ChoiceListTable{DataOrNull(choiceSettingIndex), DataOrNull(choiceListLength),
-                                        DataOrNull(choiceListStart),
-                                        static_cast<uint32_t>(choiceSettingIndex.size()),
-                                        DataOrNull(choiceValues), DataOrNull(choiceLabels),
-                                        static_cast<uint32_t>(choiceValues.size())};
-    image.bundles = BundleTable{DataOrNull(bundleIds), DataOrNull(bundleLength),
-                                DataOrNull(bundleStart), static_cast<uint32_t>(bundleIds.size()),
-                                DataOrNull(bundleMembers),
-                                static_cast<uint32_t>(bundleMembers.size())};
-    image.layout = LayoutTable{DataOrNull(layoutKeys),
-                               static_cast<uint32_t>(layoutKeys.size()),
-                               DataOrNull(layoutRecordsA),
-                               static_cast<uint32_t>(layoutRecordsA.size() / kLayoutRecordASize),
-                               DataOrNull(layoutRecordsB),
-                               static_cast<uint32_t>(layoutRecordsB.size() / kLayoutRecordBSize),
-                               DataOrNull(layoutRecordsC),
-                               static_cast<uint32_t>(layoutRecordsC.size() / kLayoutRecordCSize),
-                               DataOrNull(layoutRecordsD),
-                               static_cast<uint32_t>(layoutRecordsD.size() / kLayoutRecordDSize)};
-    return image;
-}
-
-bool LayOutImage(const ImageModel& model, ImageTables& tables) {
+bool LayOutImage(const ImageModel& model, LaidOutImage& image) {
     Layout layout(model);
-    return layout.Run(tables);
+    return layout.Run(image);
 }
 
 }  // namespace hvl::imagegen

@@ -55,16 +55,16 @@ int main(int argc, char** argv) {
     if (!ReportModelErrors()) {
         return 1;
     }
-    hvl::imagegen::ImageTables tables;
-    const bool laidOut = hvl::imagegen::LayOutImage(model, tables);
+    hvl::imagegen::LaidOutImage image;
+    const bool laidOut = hvl::imagegen::LayOutImage(model, image);
     if (!ReportModelErrors() || !laidOut) {
         return 1;
     }
 
-    const hvl::ImageVerification verification = hvl::VerifyImage(tables.View());
+    const hvl::ImageVerification verification = hvl::VerifyImage(image.tables.View());
     for (const auto& problem : verification.problems) {
-        if (problem.node != hvl::kNoNode && problem.node < tables.origins.size()) {
-            PrintError(tables.origins[problem.node], problem.message);
+        if (problem.node != hvl::kNoNode && problem.node < image.origins.size()) {
+            PrintError(image.origins[problem.node], problem.message);
         } else {
             std::fprintf(stderr, "hvl_imagegen: error: %s\n", problem.message.c_str());
         }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!WriteFile(output, hvl::imagegen::EmitImageSource(tables))) {
+    if (!WriteFile(output, hvl::imagegen::EmitImageSource(image))) {
         std::fprintf(stderr, "hvl_imagegen: error: cannot write %s\n", output.c_str());
         return 1;
     }
