@@ -39,10 +39,10 @@ void Rows(std::ostringstream& out, const std::vector<T>& values, std::size_t per
 
 std::string NoNote(std::size_t) { return {}; }
 
-// The generated source as it is written: the constant arrays, and beside
-// them the designated initialiser of kImage that names each array and count
-// as it is written, so every table is listed once (in EmitImageSource) and a
-// field out of order cannot compile.
+// The generated source in two parts filled side by side: the constant arrays,
+// and the designated initialiser of kImage that names them with their counts.
+// Each table is thus listed once (in EmitImageSource), and a field given out
+// of order or under a wrong name cannot compile.
 struct Source {
     std::ostringstream arrays;
     std::ostringstream image;
