@@ -4,14 +4,21 @@
 # hvl_imagegen that the library's image rule runs. The generated tables fix
 # their byte order, so what the host writes is what the target reads.
 #
-# The host build uses the host's default compilers; set CC and CXX in the
-# environment of the first configure to choose others.
+# The host build uses the host's default compilers; CC and CXX in the
+# environment of the first build choose others.
 include(ExternalProject)
 
 set(HVL_HOST_IMAGEGEN_DIR ${CMAKE_BINARY_DIR}/host-imagegen)
 set(HVL_HOST_IMAGEGEN ${HVL_HOST_IMAGEGEN_DIR}/bin/hvl_imagegen)
 if(CMAKE_HOST_WIN32)
     string(APPEND HVL_HOST_IMAGEGEN .exe)
+endif()
+
+if(CMAKE_GENERATOR MATCHES "Make")
+    # A recursive make shares the job slots of the outer build.
+    set(HVL_HOST_IMAGEGEN_BUILD $(MAKE) hvl_imagegen)
+else()
+    set(HVL_HOST_IMAGEGEN_BUILD ${CMAKE_COMMAND} --build ${HVL_HOST_IMAGEGEN_DIR} --target hvl_imagegen)
 endif()
 
 ExternalProject_Add(hvl_host_imagegen
@@ -26,7 +33,7 @@ ExternalProject_Add(hvl_host_imagegen
         -DHVL_BUILD_TESTS=OFF
         -DHVL_BUILD_TOOLS=OFF
         -DHVL_BUILD_BENCH=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${HVL_HOST_IMAGEGEN_DIR} --target hvl_imagegen
+    BUILD_COMMAND ${HVL_HOST_IMAGEGEN_BUILD}
     # The nested build knows best whether the model changed.
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${HVL_HOST_IMAGEGEN}
