@@ -1,6 +1,5 @@
 # Cross-build for 64-bit Windows with Debian's mingw-w64 (posix thread model,
-# which std::mutex and std::thread need), running the target's programs
-# under Wine.
+# which std::mutex and std::thread need), running the tests under Wine.
 #
 #   cmake --preset windows          (or -DCMAKE_TOOLCHAIN_FILE=<this file>)
 set(CMAKE_SYSTEM_NAME Windows)
@@ -25,13 +24,15 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Every target program (the image generator at build time, the tests under
-# CTest) runs under Wine, in a prefix of the build tree's own.
+# The tests run under Wine, in a prefix of the build tree's own; the build
+# itself runs no target program (the image generator is built for the host,
+# cmake/host_imagegen.cmake), so Wine is needed only by CTest.
 # Debian keeps wine64 out of PATH, in /usr/lib/wine.
 find_program(HVL_WINE64 NAMES wine64 PATHS /usr/lib/wine)
-if(NOT HVL_WINE64)
-    message(FATAL_ERROR "wine64 not found (Debian package wine64): the build runs its image "
-                        "generator, and CTest the tests, under Wine")
+if(HVL_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh;${HVL_WINE64};${CMAKE_BINARY_DIR}/wineprefix")
+else()
+    message(WARNING "wine64 not found (Debian package wine64): the build works, the tests "
+                    "cannot run")
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh;${HVL_WINE64};${CMAKE_BINARY_DIR}/wineprefix")

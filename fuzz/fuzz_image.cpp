@@ -6,49 +6,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "builder/image_tables.h"
 #include "entry/access.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
 #include "fake_platform.h"
-#include "fixture_image.h"
 #include "fuzz_input.h"
 #include "verifier/image_verifier.h"
 
 namespace hvl::fuzz {
 namespace {
-
-// Every table is exactly as long as its count says: the counts are the only
-// truth the engine has, so a count longer than its array would be the
-// harness's fault, not the engine's. The node table, index and pools are a
-// fixture image; the Drv side tables are kept here beside it.
-struct OwnedImage {
-    test::FixtureImage base;
-    std::vector<uint16_t> choiceSetting, choiceLength, choiceValues;
-    std::vector<int32_t> choiceStart, choiceLabels;
-    std::vector<uint16_t> bundleIds, bundleLength;
-    std::vector<uint32_t> bundleStart, bundleMembers;
-    std::vector<LayoutKey> layoutKeys;
-    std::vector<uint8_t> recordsA, recordsB, recordsC, recordsD;
-
-    template <typename T>
-    static const T* Data(const std::vector<T>& v) { return v.empty() ? nullptr : v.data(); }
-    template <typename T>
-    static uint32_t Count(const std::vector<T>& v) { return static_cast<uint32_t>(v.size()); }
-
-    DatabaseImage View() const {
-        DatabaseImage image = base.View();
-        image.choiceLists = {Data(choiceSetting), Data(choiceLength), Data(choiceStart), Count(choiceSetting),
-                             Data(choiceValues),  Data(choiceLabels), Count(choiceValues)};
-        image.bundles = {Data(bundleIds), Data(bundleLength), Data(bundleStart), Count(bundleIds),
-                         Data(bundleMembers), Count(bundleMembers)};
-        image.layout = {Data(layoutKeys), Count(layoutKeys),
-                        Data(recordsA),   Count(recordsA) / kLayoutRecordASize,
-                        Data(recordsB),   Count(recordsB) / kLayoutRecordBSize,
-                        Data(recordsC),   Count(recordsC) / kLayoutRecordCSize,
-                        Data(recordsD),   Count(recordsD) / kLayoutRecordDSize};
-        return image;
-    }
-};
 
 // Small numbers, so that indices made from the input often land in range.
 uint32_t SmallIndex(FuzzInput& in) {
@@ -56,7 +23,10 @@ uint32_t SmallIndex(FuzzInput& in) {
     return b < 224 ? b % 48u : in.Word32();
 }
 
-void ReadImage(FuzzInput& in, OwnedImage& img) {
+// Builds the image from the input. Owned tables make every table exactly as
+// long as its count says: the counts are the only truth the engine has, and a
+// count longer than its array would be the harness's fault, not the engine's.
+void ReadImage(FuzzInput& in, ImageTables& img) {
     const uint32_t nodeCount = in.Byte() % 64;
     for (uint32_t i = 0; i < nodeCount; ++i) {
         const uint8_t kind = static_cast<uint8_t>(in.Byte() % 23);
@@ -68,23 +38,23 @@ void ReadImage(FuzzInput& in, OwnedImage& img) {
         } else {
             tail = tailMode < 192 ? SmallIndex(in) : in.Word32();
         }
-        img.base.nodes.push_back({MakeHead(kind, operand), tail});
+        img.nodes.push_back({MakeHead(kind, operand), tail});
     }
     const uint32_t items = in.Byte() % 12;
     for (uint32_t i = 0; i < items; ++i) {
         const uint8_t pick = in.Byte();
         static constexpr uint16_t kIds[] = {0x0008, 0x0002, 0x1003, 0x1012, 0x5002, 0x5008, 0x500E, 0x2001};
-        img.base.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
-        img.base.itemRoots.push_back(SmallIndex(in));
+        img.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
+        img.itemRoots.push_back(SmallIndex(in));
     }
-    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.base.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.base.int16Pool.push_back(in.Word16());
-    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.base.bytePool.push_back(in.Byte());
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.base.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
+    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.int16Pool.push_back(in.Word16());
+    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.bytePool.push_back(in.Byte());
+    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
     for (uint32_t i = in.Byte() % 3; i > 0; --i) {
-        img.choiceSetting.push_back(static_cast<uint16_t>(in.Byte() % 32));
-        img.choiceLength.push_back(static_cast<uint16_t>(in.Byte() % 6));
-        img.choiceStart.push_back(static_cast<int32_t>(SmallIndex(in)));
+        img.choiceSettingIndex.push_back(static_cast<uint16_t>(in.Byte() % 32));
+        img.choiceListLength.push_back(static_cast<uint16_t>(in.Byte() % 6));
+        img.choiceListStart.push_back(static_cast<int32_t>(SmallIndex(in)));
     }
     for (uint32_t i = in.Byte() % 8; i > 0; --i) {
         img.choiceValues.push_back(static_cast<uint16_t>(in.Byte() % 8));
@@ -105,14 +75,14 @@ void ReadImage(FuzzInput& in, OwnedImage& img) {
         key.recordD = static_cast<uint16_t>(in.Byte() % 2);
         img.layoutKeys.push_back(key);
     }
-    img.recordsA.assign(kLayoutRecordASize * (in.Byte() % 3), 0x11);
-    img.recordsB.assign(kLayoutRecordBSize * (in.Byte() % 2), 0x22);
-    img.recordsC.assign(kLayoutRecordCSize * (in.Byte() % 2), 0x33);
-    img.recordsD.assign(kLayoutRecordDSize * (in.Byte() % 2), 0x44);
+    img.layoutRecordsA.assign(kLayoutRecordASize * (in.Byte() % 3), 0x11);
+    img.layoutRecordsB.assign(kLayoutRecordBSize * (in.Byte() % 2), 0x22);
+    img.layoutRecordsC.assign(kLayoutRecordCSize * (in.Byte() % 2), 0x33);
+    img.layoutRecordsD.assign(kLayoutRecordDSize * (in.Byte() % 2), 0x44);
 }
 
-bool HasPrinterDataSwitch(const OwnedImage& img) {
-    for (const NodeEntry& node : img.base.nodes) {
+bool HasPrinterDataSwitch(const ImageTables& img) {
+    for (const NodeEntry& node : img.nodes) {
         if (NodeKindOf(node.head) == KIND_PRINTER_DATA_SWITCH) return true;
     }
     return false;
@@ -138,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::ResetFakePlatform();
     FuzzInput in{data, size};
     const bool verifyFirst = (in.Byte() & 1) != 0;
-    OwnedImage owned;
+    ImageTables owned;
     ReadImage(in, owned);
     const DatabaseImage image = owned.View();
 
@@ -161,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.printerHandle = fake::CallerHandle(HVL_WIDE("P"));
     fake::SetPrinterDword(HVL_WIDE("P"), HVL_WIDE("AB"), in.Byte());
 
-    std::vector<uint16_t> ids = owned.base.itemIds;
+    std::vector<uint16_t> ids = owned.itemIds;
     for (uint16_t id = 0x100C; id <= 0x101E; ++id) ids.push_back(id);
     for (const uint16_t id : ids) {
         const Partition partition = PartitionOf(id);

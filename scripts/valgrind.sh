@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Runs the test executables of the default build under valgrind memcheck:
-# any memory error or leak fails the run.
+# any memory error or leak fails the run, and so does a test executable the
+# build did not make.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/default
+if [ ! -d "$build/tests" ]; then
+    echo "valgrind.sh: $build/tests not found: build the default preset first" >&2
+    exit 1
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 status=0
 for test in hvl_engine_tests hvl_drv_tests hvl_image_tests hvl_platform_tests; do
     binary=$(find "$build/tests" -type f -name "$test" -perm -u+x | head -n 1)
-    [ -n "$binary" ] || continue
+    if [ -z "$binary" ]; then
+        echo "valgrind.sh: $test not found under $build/tests: build the default preset first" >&2
+        status=1
+        continue
+    fi
     echo "== valgrind $test"
     if ! valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-            --errors-for-leak-kinds=definite,indirect,possible "$binary" --gtest_brief=1 >/tmp/hvl-valgrind.log 2>&1; then
-        cat /tmp/hvl-valgrind.log
+            --errors-for-leak-kinds=definite,indirect,possible "$binary" --gtest_brief=1 >"$log" 2>&1; then
+        cat "$log"
         status=1
     else
-        tail -n 3 /tmp/hvl-valgrind.log
+        tail -n 3 "$log"
     fi
 done
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a given prefix, quietly and the same
-# way every time: the build's emulator for the image generator and the tests.
-# The program's output is shown when it has ended.
+# way every time: CTest's emulator for the tests of the Windows build (the
+# build itself runs no Windows program). The program's output is shown when
+# it has ended.
 #
 #   wine-run.sh WINE64 PREFIX PROGRAM [ARGUMENTS...]
 #
@@ -35,7 +36,7 @@ if [ ! -e "$prefix/.hvl-ready" ]; then
     exec 9>&-
 fi
 
-# One Wine session serves a whole build or test run. Left to itself, Wine
+# One Wine session serves a whole test run. Left to itself, Wine
 # ends a session a second after its last program, and a program starting in
 # that moment is cut off ("wine client error ... Connection reset by peer"),
 # which a parallel test run meets now and then. So the session is kept up

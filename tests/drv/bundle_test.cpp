@@ -123,7 +123,7 @@ TEST(Bundles, FailuresLeaveBufferAndSizeAlone) {
     BundleModel m;
     m.f.Bundle(0x101C, {m.f.Bytes(kFragmentItem, kReset), static_cast<uint32_t>(m.f.image.nodes.size() + 5)});
     m.f.Bundle(0x101D, {m.f.Bytes(kFragmentItem, kReset)});
-    m.f.bundleLength.back() = 2;  // one member beyond the member array
+    m.f.image.bundleLength.back() = 2;  // one member beyond the member array
     const DatabaseImage image = m.f.View();
     for (const Case& c : cases) {
         Settings s(c.settingCount);

@@ -202,7 +202,7 @@ TEST(ChoiceLists, LabelFailuresKeepWhatWasWritten) {
         for (int32_t start : {1, -1}) {
             Mini m;
             m.f.StaticList(7, {{7, 15302}, {4, 15301}});
-            m.f.listStart[0] = start;
+            m.f.image.choiceListStart[0] = start;
             m.f.Item(0x1012, m.f.Int8(0x1012, {7}));  // 7 lies past the shifted end
             EXPECT_EQ(m.Run(0x1012).result, RESULT_ERROR) << "start " << start;
             // The static path reads the same positions for its values.

@@ -1,5 +1,5 @@
 // drv_fixture.h - small images and requests for the Drv and computed-value
-// tests: a tree builder over FixtureImage plus owned side tables.
+// tests: a tree builder over FixtureImage.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,21 +20,11 @@
 
 namespace hvl::test {
 
-// A fixture image with builder helpers. Structural nodes take their children
-// by copy into one contiguous run, so any node made earlier can be reused.
+// A fixture image with builder helpers; its side tables are the image's own.
+// Structural nodes take their children by copy into one contiguous run, so
+// any node made earlier can be reused.
 struct DrvFixture {
     FixtureImage image;
-    // Static choice lists.
-    std::vector<uint16_t> listSetting, listLength;
-    std::vector<int32_t> listStart;
-    std::vector<uint16_t> listValues;
-    std::vector<int32_t> listLabels;
-    // Bundles.
-    std::vector<uint16_t> bundleIds, bundleLength;
-    std::vector<uint32_t> bundleStart, bundleMembers;
-    // Layout.
-    std::vector<LayoutKey> layoutKeys;
-    std::vector<uint8_t> recordsA, recordsB, recordsC, recordsD;
 
     uint32_t Leaf(uint8_t kind, uint32_t operand, uint16_t count, uint16_t key) {
         return image.Add(Node(kind, operand, count, key));
@@ -92,49 +82,22 @@ struct DrvFixture {
     void Item(uint16_t id, uint32_t root) { image.Index(id, root); }
 
     void StaticList(uint16_t setting, const std::vector<std::pair<uint16_t, int32_t>>& entries) {
-        listSetting.push_back(setting);
-        listLength.push_back(static_cast<uint16_t>(entries.size()));
-        listStart.push_back(static_cast<int32_t>(listValues.size()));
+        image.choiceSettingIndex.push_back(setting);
+        image.choiceListLength.push_back(static_cast<uint16_t>(entries.size()));
+        image.choiceListStart.push_back(static_cast<int32_t>(image.choiceValues.size()));
         for (const auto& [value, label] : entries) {
-            listValues.push_back(value);
-            listLabels.push_back(label);
+            image.choiceValues.push_back(value);
+            image.choiceLabels.push_back(label);
         }
     }
     void Bundle(uint16_t id, const std::vector<uint32_t>& members) {
-        bundleIds.push_back(id);
-        bundleLength.push_back(static_cast<uint16_t>(members.size()));
-        bundleStart.push_back(static_cast<uint32_t>(bundleMembers.size()));
-        bundleMembers.insert(bundleMembers.end(), members.begin(), members.end());
+        image.bundleIds.push_back(id);
+        image.bundleLength.push_back(static_cast<uint16_t>(members.size()));
+        image.bundleStart.push_back(static_cast<uint32_t>(image.bundleMembers.size()));
+        image.bundleMembers.insert(image.bundleMembers.end(), members.begin(), members.end());
     }
 
-    DatabaseImage View() {
-        DatabaseImage view = image.View();
-        if (!listSetting.empty()) {
-            view.choiceLists = ChoiceListTable{listSetting.data(), listLength.data(), listStart.data(),
-                                               static_cast<uint32_t>(listSetting.size()),
-                                               listValues.data(), listLabels.data(),
-                                               static_cast<uint32_t>(listValues.size())};
-        }
-        if (!bundleIds.empty()) {
-            view.bundles = BundleTable{bundleIds.data(), bundleLength.data(), bundleStart.data(),
-                                       static_cast<uint32_t>(bundleIds.size()),
-                                       bundleMembers.data(),
-                                       static_cast<uint32_t>(bundleMembers.size())};
-        }
-        if (!layoutKeys.empty()) {
-            view.layout = LayoutTable{layoutKeys.data(),
-                                      static_cast<uint32_t>(layoutKeys.size()),
-                                      recordsA.data(),
-                                      static_cast<uint32_t>(recordsA.size() / kLayoutRecordASize),
-                                      recordsB.data(),
-                                      static_cast<uint32_t>(recordsB.size() / kLayoutRecordBSize),
-                                      recordsC.data(),
-                                      static_cast<uint32_t>(recordsC.size() / kLayoutRecordCSize),
-                                      recordsD.data(),
-                                      static_cast<uint32_t>(recordsD.size() / kLayoutRecordDSize)};
-        }
-        return view;
-    }
+    DatabaseImage View() const { return image.View(); }
 };
 
 // Settings of a request, all 0 unless set.

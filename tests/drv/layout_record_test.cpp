@@ -16,12 +16,13 @@ using Bytes = std::vector<uint8_t>;
 struct LayoutModel {
     DrvFixture f;
     LayoutModel() {
-        for (uint8_t i = 0; i < 2; ++i) f.recordsA.insert(f.recordsA.end(), kLayoutRecordASize, uint8_t(0xA0 + i));
-        f.recordsB.assign(kLayoutRecordBSize, 0xB0);
-        for (uint8_t i = 0; i < 2; ++i) f.recordsC.insert(f.recordsC.end(), kLayoutRecordCSize, uint8_t(0xC0 + i));
-        f.recordsD.assign(kLayoutRecordDSize, 0xD0);
+        ImageTables& t = f.image;
+        for (uint8_t i = 0; i < 2; ++i) t.layoutRecordsA.insert(t.layoutRecordsA.end(), kLayoutRecordASize, uint8_t(0xA0 + i));
+        t.layoutRecordsB.assign(kLayoutRecordBSize, 0xB0);
+        for (uint8_t i = 0; i < 2; ++i) t.layoutRecordsC.insert(t.layoutRecordsC.end(), kLayoutRecordCSize, uint8_t(0xC0 + i));
+        t.layoutRecordsD.assign(kLayoutRecordDSize, 0xD0);
         // s4, s9, s5, s8, s6, s81 -> A, B, C, D
-        f.layoutKeys = {
+        t.layoutKeys = {
             {1, 0, 1, 1, 2, 0, 0, 0, 0, 0},
             {1, 0, 1, 1, 2, 0, 1, 0, 1, 0},  // same key: never reached
             {-1, 2, 383, 5, 1, 0, 1, 0, 1, 0},

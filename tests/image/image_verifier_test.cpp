@@ -12,13 +12,14 @@
 namespace hvl::test {
 namespace {
 
-const LayoutKey kOneKey[] = {{1, 0, 1, 1, 2, 0, 0, 0, 0, 0}};
-const uint8_t kZeroRecord[48] = {};
-
 // A small image that uses every structural kind the model uses.
 FixtureImage ValidImage() {
     FixtureImage f;
-    f.layout = LayoutTable{kOneKey, 1, kZeroRecord, 1, kZeroRecord, 1, kZeroRecord, 1, kZeroRecord, 1};
+    f.layoutKeys = {{1, 0, 1, 1, 2, 0, 0, 0, 0, 0}};
+    f.layoutRecordsA.assign(kLayoutRecordASize, 0);
+    f.layoutRecordsB.assign(kLayoutRecordBSize, 0);
+    f.layoutRecordsC.assign(kLayoutRecordCSize, 0);
+    f.layoutRecordsD.assign(kLayoutRecordDSize, 0);
     f.bytePool = {1, 'A', 'B', 0};
     f.int16Pool = {100, 200};
     f.int32Pool = {-5, 5};
@@ -192,22 +193,17 @@ TEST(ImageVerifier, RejectsNestingDeeperThanTheWalkFollows) {
 }
 
 TEST(ImageVerifier, ChecksTheSideTables) {
-    const uint16_t ids[] = {0x1019};
-    const uint16_t lengths[] = {2};
-    const uint32_t starts[] = {0};
-    const uint32_t members[] = {1, 19};
-    const uint16_t listSettings[] = {4};
-    const uint16_t listLengths[] = {3};
-    const int32_t listStarts[] = {1};
-    const uint16_t values[] = {1, 2, 3};
-    const int32_t labels[] = {10, 20, 30};
-    const LayoutKey keys[] = {{1, 0, 1, 1, 2, 0, 0, 0, 1, 0}, {1, 0, 1, 1, 2, 0, 0, 0, 0, 0}};
-    const uint8_t record[48] = {};
-
     FixtureImage f = ValidImage();
-    f.bundles = BundleTable{ids, lengths, starts, 1, members, 2};
-    f.choiceLists = ChoiceListTable{listSettings, listLengths, listStarts, 1, values, labels, 3};
-    f.layout = LayoutTable{keys, 2, record, 1, record, 1, record, 1, record, 1};
+    f.bundleIds = {0x1019};
+    f.bundleLength = {2};
+    f.bundleStart = {0};
+    f.bundleMembers = {1, 19};
+    f.choiceSettingIndex = {4};
+    f.choiceListLength = {3};
+    f.choiceListStart = {1};
+    f.choiceValues = {1, 2, 3};
+    f.choiceLabels = {10, 20, 30};
+    f.layoutKeys = {{1, 0, 1, 1, 2, 0, 0, 0, 1, 0}, {1, 0, 1, 1, 2, 0, 0, 0, 0, 0}};
     const ImageVerification v = VerifyImage(f.View());
     EXPECT_TRUE(Mentions(v, "bundle 0 (item 0x1019) member 1: found node 19; expected a node below the node count 19"));
     EXPECT_TRUE(Mentions(v, "choice list 0 (setting 4): found values 1 + 3; expected a slice within the 3 choice values"));
@@ -218,8 +214,7 @@ TEST(ImageVerifier, ChecksTheSideTables) {
 
 TEST(ImageVerifier, RejectsAnImageWithoutItsLayoutTable) {
     FixtureImage f = ValidImage();
-    f.layout.recordsD = nullptr;
-    f.layout.recordDCount = 0;
+    f.layoutRecordsD.clear();
     EXPECT_TRUE(Mentions(VerifyImage(f.View()),
                          "table layoutTable: found a missing key table or record array"));
 }

@@ -93,9 +93,9 @@ TEST(ModelBuilder, ABrokenModelGetsOneMessageAtTheLineAtFault) {
         SCOPED_TRACE(broken.name);
         ImageModel model;
         const uint32_t line = broken.write(model);
-        ImageTables tables;
+        LaidOutImage laidOut;
         std::vector<ModelError> errors;
-        EXPECT_FALSE(LayOutImage(model, tables, errors));
+        EXPECT_FALSE(LayOutImage(model, laidOut, errors));
         ASSERT_EQ(errors.size(), 1u) << Listed(errors);
         EXPECT_EQ(errors[0].origin.file, __builtin_FILE());
         EXPECT_EQ(errors[0].origin.line, line);
@@ -128,11 +128,11 @@ ImageModel SelectorModel() {
 
 TEST(ModelBuilder, SelectorsOnPrinterDataCountryAndRangesAnswerThroughTheEngine) {
     const ImageModel model = SelectorModel();
-    ImageTables tables;
+    LaidOutImage laidOut;
     std::vector<ModelError> errors;
-    ASSERT_TRUE(LayOutImage(model, tables, errors)) << Listed(errors);
+    ASSERT_TRUE(LayOutImage(model, laidOut, errors)) << Listed(errors);
     EXPECT_TRUE(errors.empty()) << Listed(errors);
-    const DatabaseImage image = tables.View();
+    const DatabaseImage image = laidOut.tables.View();
     const ImageVerification verification = VerifyImage(image);
     for (const ImageProblem& problem : verification.problems) ADD_FAILURE() << problem.message;
     EXPECT_EQ(verification.figures.nodesByKind[KIND_PRINTER_DATA_SWITCH], 1u);
@@ -184,7 +184,7 @@ TEST(ModelBuilder, SelectorsOnPrinterDataCountryAndRangesAnswerThroughTheEngine)
         if (row.result != RESULT_OK) continue;
         EXPECT_EQ(NodeKindOf(leaf.head), KIND_LEAF_INT8);
         EXPECT_EQ(KeyOf(leaf.tail), row.item);
-        EXPECT_EQ(static_cast<int8_t>(tables.bytePool.at(OperandOf(leaf.head))), row.value);
+        EXPECT_EQ(static_cast<int8_t>(laidOut.tables.bytePool.at(OperandOf(leaf.head))), row.value);
     }
 }
 

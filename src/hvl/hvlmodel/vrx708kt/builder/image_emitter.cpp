@@ -22,39 +22,145 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes values as rows of perRow elements, each formatted by element().
-template <typename T, typename F>
-void Rows(std::ostringstream& out, const std::vector<T>& values, std::size_t perRow, F element) {
+// Writes values as rows of perRow elements, each formatted by element() and
+// followed, when note() gives one, by a comment ending its row.
+template <typename T, typename F, typename N>
+void Rows(std::ostringstream& out, const std::vector<T>& values, std::size_t perRow, F element, N note) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         out << (i % perRow == 0 ? "    " : " ") << element(values[i]) << ',';
+        if (const std::string comment = note(i); !comment.empty()) {
+            out << "  // " << comment;
+        }
         if (i % perRow == perRow - 1 || i + 1 == values.size()) {
             out << '\n';
         }
     }
 }
 
-template <typename T, typename F>
-void Array(std::ostringstream& out, const char* type, const char* name,
-           const std::vector<T>& values, std::size_t perRow, F element) {
-    if (values.empty()) {
-        return;
+std::string NoNote(std::size_t) { return {}; }
+
+// The generated source in two parts filled side by side: the constant arrays,
+// and the designated initialiser of kImage that names them with their counts.
+// Each table is thus listed once (in EmitImageSource), and a field given out
+// of order or under a wrong name cannot compile.
+struct Source {
+    std::ostringstream arrays;
+    std::ostringstream image;
+    std::string indent = "    ";
+
+    // Sets a field of kImage to text.
+    void Field(const char* field, const std::string& text) {
+        image << indent << '.' << field << " = " << text << ",\n";
     }
-    out << "constexpr " << type << ' ' << name << "[] = {\n";
-    Rows(out, values, perRow, element);
-    out << "};\n\n";
-}
+    void Count(const char* field, std::size_t count) { Field(field, std::to_string(count) + "u"); }
+    // Opens and closes a field that is itself a struct.
+    void Open(const char* field) {
+        image << indent << '.' << field << " = {\n";
+        indent += "    ";
+    }
+    void Close() {
+        indent.resize(indent.size() - 4);
+        image << indent << "},\n";
+    }
 
-std::string TableName(const char* name, std::size_t size) {
-    return size == 0 ? "nullptr" : name;
-}
-
-std::string Node(const NodeEntry& node) {
-    return Format("{0x%08Xu, 0x%08Xu}", node.head, node.tail);
-}
+    // Writes values as the array name, perRow elements to a row, and sets
+    // field to it; an empty table is no array and a null field.
+    template <typename T, typename F, typename N = decltype(&NoNote)>
+    void Table(const char* field, const char* type, const char* name, const std::vector<T>& values,
+               std::size_t perRow, F element, N note = &NoNote) {
+        Field(field, values.empty() ? "nullptr" : name);
+        if (values.empty()) {
+            return;
+        }
+        arrays << "constexpr " << type << ' ' << name << "[] = {\n";
+        Rows(arrays, values, perRow, element, note);
+        arrays << "};\n\n";
+    }
+};
 
 }  // namespace
 
-std::string EmitImageSource(const ImageTables& t) {
+std::string EmitImageSource(const LaidOutImage& laidOut) {
+    const ImageTables& t = laidOut.tables;
+    const std::vector<Origin>& origins = laidOut.origins;
+
+    // Each node on a row of its own, noted with its index, kind, key and the
+    // model line that made it.
+    const auto node = [](const NodeEntry& entry) {
+        return Format("{0x%08Xu, 0x%08Xu}", entry.head, entry.tail);
+    };
+    const auto nodeNote = [&t, &origins](std::size_t i) {
+        const NodeEntry& entry = t.nodes[i];
+        std::string text = std::to_string(i) + ' ' + KindText(NodeKindOf(entry.head));
+        if (IsLeafKind(NodeKindOf(entry.head)) && KeyOf(entry.tail) != 0) {
+            text += Format(" 0x%04X", KeyOf(entry.tail));
+        }
+        text += ' ' + BaseName(origins[i].file);
+        if (origins[i].line != 0) {
+            text += ':' + std::to_string(origins[i].line);
+        }
+        return text;
+    };
+    const auto hex16 = [](uint16_t v) { return Format("0x%04X", v); };
+    const auto hex8 = [](uint8_t v) { return Format("0x%02X", v); };
+    const auto dec32 = [](int32_t v) { return std::to_string(v); };
+    const auto decU32 = [](uint32_t v) { return std::to_string(v) + "u"; };
+    const auto dec16 = [](uint16_t v) { return std::to_string(v); };
+    const auto key = [](const LayoutKey& k) {
+        std::ostringstream row;
+        row << '{' << k.setting4 << ", " << k.setting9 << ", " << k.setting5 << ", " << k.setting8
+            << ", " << k.setting6 << ", " << k.setting81 << ", " << k.recordA << ", " << k.recordB
+            << ", " << k.recordC << ", " << k.recordD << '}';
+        return row.str();
+    };
+
+    Source s;
+    s.Table("nodes", "NodeEntry", "kNodes", t.nodes, 1, node, nodeNote);
+    s.Count("nodeCount", t.nodes.size());
+    s.Table("itemIds", "uint16_t", "kItemIds", t.itemIds, 8, hex16);
+    s.Table("itemRoots", "uint32_t", "kItemRoots", t.itemRoots, 8, decU32);
+    s.Count("itemCount", t.itemIds.size());
+    s.Table("int32Pool", "int32_t", "kInt32Pool", t.int32Pool, 8, dec32);
+    s.Count("int32Count", t.int32Pool.size());
+    s.Table("int16Pool", "uint16_t", "kInt16Pool", t.int16Pool, 12, dec16);
+    s.Count("int16Count", t.int16Pool.size());
+    s.Table("bytePool", "uint8_t", "kBytePool", t.bytePool, 16, hex8);
+    s.Count("byteCount", t.bytePool.size());
+    s.Table("stringPool", "uint8_t", "kStringPool", t.stringPool, 16, hex8);
+    s.Count("stringCount", t.stringPool.size());
+
+    s.Open("choiceLists");
+    s.Table("settingIndex", "uint16_t", "kChoiceSettingIndex", t.choiceSettingIndex, 8, dec16);
+    s.Table("length", "uint16_t", "kChoiceListLength", t.choiceListLength, 8, dec16);
+    s.Table("start", "int32_t", "kChoiceListStart", t.choiceListStart, 8, dec32);
+    s.Count("listCount", t.choiceSettingIndex.size());
+    s.Table("values", "uint16_t", "kChoiceValues", t.choiceValues, 12, dec16);
+    s.Table("labels", "int32_t", "kChoiceLabels", t.choiceLabels, 12, dec32);
+    s.Count("valueCount", t.choiceValues.size());
+    s.Close();
+
+    s.Open("bundles");
+    s.Table("ids", "uint16_t", "kBundleIds", t.bundleIds, 8, hex16);
+    s.Table("length", "uint16_t", "kBundleLength", t.bundleLength, 8, dec16);
+    s.Table("start", "uint32_t", "kBundleStart", t.bundleStart, 8, decU32);
+    s.Count("bundleCount", t.bundleIds.size());
+    s.Table("members", "uint32_t", "kBundleMembers", t.bundleMembers, 8, decU32);
+    s.Count("memberCount", t.bundleMembers.size());
+    s.Close();
+
+    s.Open("layout");
+    s.Table("keys", "LayoutKey", "kLayoutKeys", t.layoutKeys, 1, key);
+    s.Count("keyCount", t.layoutKeys.size());
+    s.Table("recordsA", "uint8_t", "kLayoutRecordsA", t.layoutRecordsA, kLayoutRecordASize / 2, hex8);
+    s.Count("recordACount", t.layoutRecordsA.size() / kLayoutRecordASize);
+    s.Table("recordsB", "uint8_t", "kLayoutRecordsB", t.layoutRecordsB, kLayoutRecordBSize / 2, hex8);
+    s.Count("recordBCount", t.layoutRecordsB.size() / kLayoutRecordBSize);
+    s.Table("recordsC", "uint8_t", "kLayoutRecordsC", t.layoutRecordsC, kLayoutRecordCSize / 2, hex8);
+    s.Count("recordCCount", t.layoutRecordsC.size() / kLayoutRecordCSize);
+    s.Table("recordsD", "uint8_t", "kLayoutRecordsD", t.layoutRecordsD, kLayoutRecordDSize / 2, hex8);
+    s.Count("recordDCount", t.layoutRecordsD.size() / kLayoutRecordDSize);
+    s.Close();
+
     std::ostringstream out;
     out << "// Generated by hvl_imagegen from the model database description. Do not edit:\n"
            "// change the model and rebuild.\n"
@@ -62,93 +168,9 @@ std::string EmitImageSource(const ImageTables& t) {
            "#include \"image/image_format_version.h\"\n\n"
         << "static_assert(hvl::kImageFormatVersion == " << kImageFormatVersion
         << ", \"these tables were generated for another image format: rebuild hvl_imagegen\");\n\n"
-           "namespace hvl {\nnamespace {\n\n";
-
-    out << "constexpr NodeEntry kNodes[] = {\n";
-    for (std::size_t i = 0; i < t.nodes.size(); ++i) {
-        const NodeEntry& node = t.nodes[i];
-        out << "    " << Node(node) << ",  // " << i << ' ' << KindText(NodeKindOf(node.head));
-        if (IsLeafKind(NodeKindOf(node.head)) && KeyOf(node.tail) != 0) {
-            out << Format(" 0x%04X", KeyOf(node.tail));
-        }
-        out << ' ' << BaseName(t.origins[i].file);
-        if (t.origins[i].line != 0) {
-            out << ':' << t.origins[i].line;
-        }
-        out << '\n';
-    }
-    out << "};\n\n";
-
-    const auto hex16 = [](uint16_t v) { return Format("0x%04X", v); };
-    const auto hex8 = [](uint8_t v) { return Format("0x%02X", v); };
-    const auto dec32 = [](int32_t v) { return std::to_string(v); };
-    const auto decU32 = [](uint32_t v) { return std::to_string(v) + "u"; };
-    const auto dec16 = [](uint16_t v) { return std::to_string(v); };
-
-    Array(out, "uint16_t", "kItemIds", t.itemIds, 8, hex16);
-    Array(out, "uint32_t", "kItemRoots", t.itemRoots, 8, decU32);
-    Array(out, "int32_t", "kInt32Pool", t.int32Pool, 8, dec32);
-    Array(out, "uint16_t", "kInt16Pool", t.int16Pool, 12, dec16);
-    Array(out, "uint8_t", "kBytePool", t.bytePool, 16, hex8);
-    Array(out, "uint8_t", "kStringPool", t.stringPool, 16, hex8);
-
-    Array(out, "uint16_t", "kChoiceSettingIndex", t.choiceSettingIndex, 8, dec16);
-    Array(out, "uint16_t", "kChoiceListLength", t.choiceListLength, 8, dec16);
-    Array(out, "int32_t", "kChoiceListStart", t.choiceListStart, 8, dec32);
-    Array(out, "uint16_t", "kChoiceValues", t.choiceValues, 12, dec16);
-    Array(out, "int32_t", "kChoiceLabels", t.choiceLabels, 12, dec32);
-
-    Array(out, "uint16_t", "kBundleIds", t.bundleIds, 8, hex16);
-    Array(out, "uint16_t", "kBundleLength", t.bundleLength, 8, dec16);
-    Array(out, "uint32_t", "kBundleStart", t.bundleStart, 8, decU32);
-    Array(out, "uint32_t", "kBundleMembers", t.bundleMembers, 8, decU32);
-
-    Array(out, "LayoutKey", "kLayoutKeys", t.layoutKeys, 1, [](const LayoutKey& k) {
-        std::ostringstream row;
-        row << '{' << k.setting4 << ", " << k.setting9 << ", " << k.setting5 << ", " << k.setting8
-            << ", " << k.setting6 << ", " << k.setting81 << ", " << k.recordA << ", " << k.recordB
-            << ", " << k.recordC << ", " << k.recordD << '}';
-        return row.str();
-    });
-    Array(out, "uint8_t", "kLayoutRecordsA", t.layoutRecordsA, kLayoutRecordASize / 2, hex8);
-    Array(out, "uint8_t", "kLayoutRecordsB", t.layoutRecordsB, kLayoutRecordBSize / 2, hex8);
-    Array(out, "uint8_t", "kLayoutRecordsC", t.layoutRecordsC, kLayoutRecordCSize / 2, hex8);
-    Array(out, "uint8_t", "kLayoutRecordsD", t.layoutRecordsD, kLayoutRecordDSize / 2, hex8);
-
-    const auto n = [](std::size_t v) { return std::to_string(v) + "u"; };
-    out << "constexpr DatabaseImage kImage = {\n"
-        << "    .nodes = kNodes,\n    .nodeCount = " << n(t.nodes.size()) << ",\n"
-        << "    .itemIds = " << TableName("kItemIds", t.itemIds.size()) << ",\n"
-        << "    .itemRoots = " << TableName("kItemRoots", t.itemRoots.size()) << ",\n"
-        << "    .itemCount = " << n(t.itemIds.size()) << ",\n"
-        << "    .int32Pool = " << TableName("kInt32Pool", t.int32Pool.size()) << ",\n"
-        << "    .int32Count = " << n(t.int32Pool.size()) << ",\n"
-        << "    .int16Pool = " << TableName("kInt16Pool", t.int16Pool.size()) << ",\n"
-        << "    .int16Count = " << n(t.int16Pool.size()) << ",\n"
-        << "    .bytePool = " << TableName("kBytePool", t.bytePool.size()) << ",\n"
-        << "    .byteCount = " << n(t.bytePool.size()) << ",\n"
-        << "    .stringPool = " << TableName("kStringPool", t.stringPool.size()) << ",\n"
-        << "    .stringCount = " << n(t.stringPool.size()) << ",\n"
-        << "    .choiceLists = {" << TableName("kChoiceSettingIndex", t.choiceSettingIndex.size()) << ", "
-        << TableName("kChoiceListLength", t.choiceListLength.size()) << ", "
-        << TableName("kChoiceListStart", t.choiceListStart.size()) << ", "
-        << n(t.choiceSettingIndex.size()) << ", " << TableName("kChoiceValues", t.choiceValues.size())
-        << ", " << TableName("kChoiceLabels", t.choiceLabels.size()) << ", "
-        << n(t.choiceValues.size()) << "},\n"
-        << "    .bundles = {" << TableName("kBundleIds", t.bundleIds.size()) << ", "
-        << TableName("kBundleLength", t.bundleLength.size()) << ", "
-        << TableName("kBundleStart", t.bundleStart.size()) << ", " << n(t.bundleIds.size()) << ", "
-        << TableName("kBundleMembers", t.bundleMembers.size()) << ", " << n(t.bundleMembers.size())
-        << "},\n"
-        << "    .layout = {" << TableName("kLayoutKeys", t.layoutKeys.size()) << ", "
-        << n(t.layoutKeys.size()) << ", " << TableName("kLayoutRecordsA", t.layoutRecordsA.size())
-        << ", " << n(t.layoutRecordsA.size() / kLayoutRecordASize) << ", "
-        << TableName("kLayoutRecordsB", t.layoutRecordsB.size()) << ", "
-        << n(t.layoutRecordsB.size() / kLayoutRecordBSize) << ", "
-        << TableName("kLayoutRecordsC", t.layoutRecordsC.size()) << ", "
-        << n(t.layoutRecordsC.size() / kLayoutRecordCSize) << ", "
-        << TableName("kLayoutRecordsD", t.layoutRecordsD.size()) << ", "
-        << n(t.layoutRecordsD.size() / kLayoutRecordDSize) << "},\n"
+           "namespace hvl {\nnamespace {\n\n"
+        << s.arrays.str() << "constexpr DatabaseImage kImage = {\n"
+        << s.image.str()
         << "};\n\n"
            "}  // namespace\n\n"
            "const DatabaseImage& BuiltinImage() { return kImage; }\n\n"

@@ -9,6 +9,6 @@ namespace hvl::imagegen {
 
 // The source of a translation unit that defines BuiltinImage() over constant
 // arrays holding tables, guarded by the image format version.
-std::string EmitImageSource(const ImageTables& tables);
+std::string EmitImageSource(const LaidOutImage& image);
 
 }  // namespace hvl::imagegen

@@ -88,7 +88,8 @@ public:
     Layout(const ImageModel& model, std::vector<ModelError>& errors)
         : model_(model), errors_(errors) {}
 
-    bool Run(ImageTables& tables) {
+    bool Run(LaidOutImage& image) {
+        ImageTables& tables = image.tables;
         auto root = std::make_shared<ModelNode>();
         root->kind = KIND_SEQUENCE;
         root->run = model_.trees;
@@ -99,7 +100,7 @@ public:
             Expand(slots_[i]);
         }
         PlacePools(tables);
-        FillNodes(tables);
+        FillNodes(tables, image.origins);
         FillIndex(tables);
         FillSideTables(tables);
         return ok_;
@@ -262,7 +263,7 @@ private:
         return {MakeHead(node.kind, runStart_.at(&node)), MakeTail(count(node.run.size()), node.key)};
     }
 
-    void FillNodes(ImageTables& tables) {
+    void FillNodes(ImageTables& tables, std::vector<Origin>& origins) {
         if (slots_.size() > kOperandMask) {
             Fail(root_->origin, "found " + std::to_string(slots_.size()) +
                                     " nodes; expected a node count that a 24-bit operand can address");
@@ -270,7 +271,7 @@ private:
         }
         for (const auto& slot : slots_) {
             tables.nodes.push_back(Entry(slot));
-            tables.origins.push_back(slot.node->origin);
+            origins.push_back(slot.node->origin);
         }
     }
 
@@ -347,56 +348,14 @@ private:
     bool ok_ = true;
 };
 
-template <typename T>
-const T* DataOrNull(const std::vector<T>& values) {
-    return values.empty() ? nullptr : values.data();
-}
-
 }  // namespace
 
-DatabaseImage ImageTables::View() const {
-    DatabaseImage image{};
-    image.nodes = DataOrNull(nodes);
-    image.nodeCount = static_cast<uint32_t>(nodes.size());
-    image.itemIds = DataOrNull(itemIds);
-    image.itemRoots = DataOrNull(itemRoots);
-    image.itemCount = static_cast<uint32_t>(itemIds.size());
-    image.int32Pool = DataOrNull(int32Pool);
-    image.int32Count = static_cast<uint32_t>(int32Pool.size());
-    image.int16Pool = DataOrNull(int16Pool);
-    image.int16Count = static_cast<uint32_t>(int16Pool.size());
-    image.bytePool = DataOrNull(bytePool);
-    image.byteCount = static_cast<uint32_t>(bytePool.size());
-    image.stringPool = DataOrNull(stringPool);
-    image.stringCount = static_cast<uint32_t>(stringPool.size());
-    image.choiceLists = ChoiceListTable{DataOrNull(choiceSettingIndex), DataOrNull(choiceListLength),
-                                        DataOrNull(choiceListStart),
-                                        static_cast<uint32_t>(choiceSettingIndex.size()),
-                                        DataOrNull(choiceValues), DataOrNull(choiceLabels),
-                                        static_cast<uint32_t>(choiceValues.size())};
-    image.bundles = BundleTable{DataOrNull(bundleIds), DataOrNull(bundleLength),
-                                DataOrNull(bundleStart), static_cast<uint32_t>(bundleIds.size()),
-                                DataOrNull(bundleMembers),
-                                static_cast<uint32_t>(bundleMembers.size())};
-    image.layout = LayoutTable{DataOrNull(layoutKeys),
-                               static_cast<uint32_t>(layoutKeys.size()),
-                               DataOrNull(layoutRecordsA),
-                               static_cast<uint32_t>(layoutRecordsA.size() / kLayoutRecordASize),
-                               DataOrNull(layoutRecordsB),
-                               static_cast<uint32_t>(layoutRecordsB.size() / kLayoutRecordBSize),
-                               DataOrNull(layoutRecordsC),
-                               static_cast<uint32_t>(layoutRecordsC.size() / kLayoutRecordCSize),
-                               DataOrNull(layoutRecordsD),
-                               static_cast<uint32_t>(layoutRecordsD.size() / kLayoutRecordDSize)};
-    return image;
-}
-
-bool LayOutImage(const ImageModel& model, ImageTables& tables, std::vector<ModelError>& errors) {
+bool LayOutImage(const ImageModel& model, LaidOutImage& image, std::vector<ModelError>& errors) {
     if (!CheckModel(model, errors)) {
         return false;
     }
     Layout layout(model, errors);
-    return layout.Run(tables);
+    return layout.Run(image);
 }
 
 }  // namespace hvl::imagegen

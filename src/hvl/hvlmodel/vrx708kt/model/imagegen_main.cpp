@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     std::remove(output.c_str());  // never leave an outdated image behind a failure
 
     const hvl::imagegen::ImageModel model = hvl::imagegen::DescribeModel();
-    hvl::imagegen::ImageTables tables;
+    hvl::imagegen::LaidOutImage image;
     std::vector<hvl::imagegen::ModelError> errors;
-    const bool laidOut = hvl::imagegen::LayOutImage(model, tables, errors);
+    const bool laidOut = hvl::imagegen::LayOutImage(model, image, errors);
     for (const auto& error : errors) {
         PrintError(error.origin, error.message);
     }
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const hvl::ImageVerification verification = hvl::VerifyImage(tables.View());
+    const hvl::ImageVerification verification = hvl::VerifyImage(image.tables.View());
     for (const auto& problem : verification.problems) {
-        if (problem.node != hvl::kNoNode && problem.node < tables.origins.size()) {
-            PrintError(tables.origins[problem.node], problem.message);
+        if (problem.node != hvl::kNoNode && problem.node < image.origins.size()) {
+            PrintError(image.origins[problem.node], problem.message);
         } else {
             std::fprintf(stderr, "hvl_imagegen: error: %s\n", problem.message.c_str());
         }
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!WriteFile(output, hvl::imagegen::EmitImageSource(tables))) {
+    if (!WriteFile(output, hvl::imagegen::EmitImageSource(image))) {
         std::fprintf(stderr, "hvl_imagegen: error: cannot write %s\n", output.c_str());
         return 1;
     }

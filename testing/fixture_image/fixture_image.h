@@ -1,10 +1,13 @@
-// fixture_image.h - small images built in a test, viewed as a DatabaseImage.
+// fixture_image.h - small images built by hand in a test or a fuzz target:
+// the owned image tables with appenders for nodes, index entries and pool
+// values.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "builder/image_tables.h"
 #include "image/database_image.h"
 
 namespace hvl::test {
@@ -17,18 +20,9 @@ inline NodeEntry CaseNode(uint8_t kind, uint32_t operand, uint32_t wholeTail) {
     return NodeEntry{MakeHead(kind, operand), wholeTail};
 }
 
-struct FixtureImage {
-    std::vector<NodeEntry> nodes;
-    std::vector<uint16_t> itemIds;
-    std::vector<uint32_t> itemRoots;
-    std::vector<int32_t> int32Pool;
-    std::vector<uint16_t> int16Pool;
-    std::vector<uint8_t> bytePool;
-    std::vector<uint8_t> stringPool;
-    ChoiceListTable choiceLists{};
-    BundleTable bundles{};
-    LayoutTable layout{};
-
+// The tables and their View() are the owned image tables; this adds only the
+// appenders.
+struct FixtureImage : ImageTables {
     // The appenders push element by element: a range insert into an empty
     // vector trips a false stringop-overflow warning of g++ 12 under sanitizers.
 
@@ -59,29 +53,6 @@ struct FixtureImage {
         const auto offset = static_cast<uint32_t>(stringPool.size());
         for (const char c : text) stringPool.push_back(static_cast<uint8_t>(c));
         return offset;
-    }
-
-    // A view of the vectors; empty tables are given as null pointers, as a
-    // corrupt or partial image would have them.
-    DatabaseImage View() const {
-        DatabaseImage image{};
-        image.nodes = nodes.empty() ? nullptr : nodes.data();
-        image.nodeCount = static_cast<uint32_t>(nodes.size());
-        image.itemIds = itemIds.empty() ? nullptr : itemIds.data();
-        image.itemRoots = itemRoots.empty() ? nullptr : itemRoots.data();
-        image.itemCount = static_cast<uint32_t>(itemIds.size());
-        image.int32Pool = int32Pool.empty() ? nullptr : int32Pool.data();
-        image.int32Count = static_cast<uint32_t>(int32Pool.size());
-        image.int16Pool = int16Pool.empty() ? nullptr : int16Pool.data();
-        image.int16Count = static_cast<uint32_t>(int16Pool.size());
-        image.bytePool = bytePool.empty() ? nullptr : bytePool.data();
-        image.byteCount = static_cast<uint32_t>(bytePool.size());
-        image.stringPool = stringPool.empty() ? nullptr : stringPool.data();
-        image.stringCount = static_cast<uint32_t>(stringPool.size());
-        image.choiceLists = choiceLists;
-        image.bundles = bundles;
-        image.layout = layout;
-        return image;
     }
 };
 
