@@ -12,7 +12,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-for test in hvl_engine_tests hvl_drv_tests hvl_image_tests hvl_platform_tests; do
+for test in hvl_engine_tests hvl_drv_tests hvl_image_tests hvl_platform_tests hvl_text_tests; do
     binary=$(find "$build/tests" -type f -name "$test" -perm -u+x | head -n 1)
     if [ -z "$binary" ]; then
         echo "valgrind.sh: $test not found under $build/tests: build the default preset first" >&2
