@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kEntrySize = 20;  // sizeof(ChoiceEntry)
 static_assert(sizeof(ChoiceEntry) == kEntrySize, "ChoiceEntry is five 32-bit words");
 
-constexpr uint16_t kAvailableListItem = 0x1010;  // the available part of 0x1011's list
-
 constexpr std::size_t WordOffset(uint32_t entry, EntryWord word) {
     return static_cast<std::size_t>(entry) * kEntrySize + static_cast<std::size_t>(word) * 4u;
 }
@@ -154,12 +152,13 @@ int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
     return result;
 }
 
-// Marks each entry 0 when its value is in the list of item 0x1010 and 1 when
-// not. Both lists run in the same order, 0x1010's being the available part.
-int32_t AddAvailability(const DatabaseImage& image, const RequestRecord* request, void* entries,
-                        uint32_t entryCount) {
+// Marks each entry 0 when its value is in the list of item availableList
+// and 1 when not. Both lists run in the same order, that list being the
+// available part of this one.
+int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, const RequestRecord* request,
+                        void* entries, uint32_t entryCount) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, kAvailableListItem, request, &leaf);
+    const int32_t found = LookupItem(image, availableList, request, &leaf);
     if (found != RESULT_OK) return found;
     const uint32_t available = CountOf(leaf.tail);
     const uint32_t blockSize = available * 4u;
@@ -220,8 +219,8 @@ int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, con
         const int32_t result = AddDependentValues(image, row, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (row.availability) {
-        const int32_t result = AddAvailability(image, request, entries, entryCount);
+    if (row.availableList != kNoRuleField) {
+        const int32_t result = AddAvailability(image, row.availableList, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
     if (row.endsBeforeDefault || row.defaultPair == kNoRuleField) return RESULT_OK;

@@ -43,7 +43,7 @@ struct DrvRouteRow {
     uint16_t dependentSetting = kNoRuleField;  // setting replaced by each entry's value
     DependentValue dependents[2] = {};
     uint8_t dependentCount = 0;
-    bool availability = false;                 // flag against the list of item 0x1010
+    uint16_t availableList = kNoRuleField;     // list item holding the available part of this list
     bool endsBeforeDefault = false;            // no default marks at all
     uint16_t defaultPair = kNoRuleField;       // Internal item naming (default value, mark)
     bool strictDefault = false;                // a missing default pair fails the call
@@ -68,7 +68,7 @@ inline constexpr DrvRouteRow kDrvRoutes[] = {
     {.id = 0x1010, .route = DrvRoute::DatabaseList, .labelList = 28, .dependentSetting = 28,
      .dependents = {drv_routes_detail::kBySetting28}, .dependentCount = 1, .endsBeforeDefault = true},
     {.id = 0x1011, .route = DrvRoute::DatabaseList, .labelList = 28, .dependentSetting = 28,
-     .dependents = {drv_routes_detail::kBySetting28}, .dependentCount = 1, .availability = true,
+     .dependents = {drv_routes_detail::kBySetting28}, .dependentCount = 1, .availableList = 0x1010,
      .endsBeforeDefault = true},
     {.id = 0x1012, .route = DrvRoute::DatabaseList, .labelList = 7, .defaultPair = 0x5002},
     {.id = 0x1013, .route = DrvRoute::StaticList, .valueSetting = 7, .labelList = 7, .defaultPair = 0x5002},
@@ -122,7 +122,7 @@ constexpr bool RowsAreConsistent() {
         if ((row.route == DrvRoute::StaticList) != (row.valueSetting != kNoRuleField)) return false;
         if (row.dependentCount > 2 || (row.dependentCount != 0) != (row.dependentSetting != kNoRuleField)) return false;
         const bool listFields = row.labelList != kNoRuleField || row.dependentSetting != kNoRuleField ||
-                                row.availability || row.endsBeforeDefault || row.defaultPair != kNoRuleField ||
+                                row.availableList != kNoRuleField || row.endsBeforeDefault || row.defaultPair != kNoRuleField ||
                                 row.strictDefault;
         if (listFields && !IsChoiceListRoute(row.route)) return false;
         if (row.strictDefault && row.defaultPair == kNoRuleField) return false;
