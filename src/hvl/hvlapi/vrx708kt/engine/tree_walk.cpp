@@ -38,21 +38,27 @@ constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, n
 
 [[nodiscard]] int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth);
 
-// How many nodes of the run, counted from its first, lie inside the node
-// table. A scan reads those without a check per node and fails with
-// RESULT_ERROR where they end: an index past the table fails only when the
-// scan reaches it, after the nodes before it have been evaluated.
-[[nodiscard]] uint32_t RunReach(const DatabaseImage& image, NodeRun run) {
-    if (image.nodes == nullptr || run.first >= image.nodeCount) return 0;
+// The nodes of a run that lie inside the node table, [begin, end), counted
+// from its first; cutShort when the run reaches past the table. A scan reads
+// these without a check per node and fails with RESULT_ERROR where they end
+// short: an index past the table fails only when the scan reaches it, after
+// the nodes before it have been evaluated.
+struct RunInTable {
+    const NodeEntry* begin = nullptr;
+    const NodeEntry* end = nullptr;
+    bool cutShort = false;
+};
+
+[[nodiscard]] RunInTable InTable(const DatabaseImage& image, NodeRun run) {
+    if (image.nodes == nullptr || run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
     const uint32_t room = image.nodeCount - run.first;
-    return run.count < room ? run.count : room;
+    const uint32_t reach = run.count < room ? run.count : room;
+    return {image.nodes + run.first, image.nodes + run.first + reach, reach < run.count};
 }
 
 // What a scan that found nothing answers: RESULT_ERROR when it stopped at
 // the end of the node table, RESULT_NO_VALUE when it saw the whole run.
-[[nodiscard]] int32_t ScanEnd(NodeRun run, uint32_t reach) {
-    return reach < run.count ? RESULT_ERROR : RESULT_NO_VALUE;
-}
+[[nodiscard]] int32_t ScanEnd(const RunInTable& nodes) { return nodes.cutShort ? RESULT_ERROR : RESULT_NO_VALUE; }
 
 // The leaf rule: the leaf answers when its key is the requested id.
 [[nodiscard]] int32_t MatchLeaf(const Walk& walk, NodeEntry leaf) {
@@ -74,11 +80,11 @@ constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, n
     if (run.count == 0) return Answered(RESULT_NO_VALUE);
     // Every node of the run would be walked one level deeper, past the bound.
     if (depth >= kMaxWalkDepth) return Answered(RESULT_ERROR);
-    const NodeEntry* nodes = walk.image.nodes;
-    const uint32_t reach = RunReach(walk.image, run);
-    const uint32_t walked = reach < run.count ? reach : run.count - 1;
-    for (uint32_t i = 0; i < walked; ++i) {
-        const NodeEntry child = nodes[run.first + i];
+    const RunInTable nodes = InTable(walk.image, run);
+    // A whole run's last node is left to walk on; a cut one is scanned to its cut.
+    const NodeEntry* const stop = nodes.cutShort ? nodes.end : nodes.end - 1;
+    for (const NodeEntry* current = nodes.begin; current != stop; ++current) {
+        const NodeEntry child = *current;
         // Leaf children (most children of a run) take the leaf rule here
         // rather than a call; the depth test WalkAt would make for them is
         // the one made above for the whole run.
@@ -86,8 +92,8 @@ constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, n
                                                                   : WalkAt(walk, child, depth + 1);
         if (result != RESULT_NO_VALUE) return Answered(result);
     }
-    if (reach < run.count) return Answered(RESULT_ERROR);
-    return WalkOn(nodes[run.first + run.count - 1]);
+    if (nodes.cutShort) return Answered(RESULT_ERROR);
+    return WalkOn(*stop);
 }
 
 // Walks a run; the first result other than RESULT_NO_VALUE ends it.
@@ -107,14 +113,13 @@ constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, n
     NodeRun run;
     if (!RunOf(walk.image, node, &run)) return RESULT_ERROR;
     const uint16_t settingIndex = KeyOf(node.tail);
-    const NodeEntry* nodes = walk.image.nodes;
-    const uint32_t reach = RunReach(walk.image, run);
+    const RunInTable nodes = InTable(walk.image, run);
     // The setting is read when the first Guard needs it, and kept for the
     // Guards after it: the request does not change during a call.
     bool haveSetting = false;
     int32_t setting = 0;
-    for (uint32_t i = 0; i < reach; ++i) {
-        const NodeEntry child = nodes[run.first + i];
+    for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
+        const NodeEntry child = *current;
         int32_t result;
         if (NodeKindOf(child.head) == KIND_GUARD) {
             if (!haveSetting) {
@@ -130,7 +135,7 @@ constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, n
         }
         if (result != RESULT_NO_VALUE) return result;
     }
-    return ScanEnd(run, reach);
+    return ScanEnd(nodes);
 }
 
 // The kind bits of a ValueCase's head.
@@ -139,11 +144,10 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
 // Scans the value cases of a selector for its value: the first that matches
 // leads on to its target.
 [[nodiscard]] Step ChooseValueCase(const DatabaseImage& image, NodeRun cases, int32_t value) {
-    const NodeEntry* nodes = image.nodes;
-    const uint32_t reach = RunReach(image, cases);
+    const RunInTable nodes = InTable(image, cases);
     const auto wanted = static_cast<uint32_t>(value);
-    for (uint32_t i = 0; i < reach; ++i) {
-        const NodeEntry choice = nodes[cases.first + i];
+    for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
+        const NodeEntry choice = *current;
         // Value cases that do not match are by far the most common step of
         // a scan, so they are passed over before anything else.
         if ((choice.head & ~kOperandMask) == kValueCaseHead && choice.tail != wanted) continue;
@@ -151,7 +155,7 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
         if (match == CaseMatch::Broken) return Answered(RESULT_ERROR);
         if (match == CaseMatch::Yes) return ToTarget(image, choice);
     }
-    return Answered(ScanEnd(cases, reach));
+    return Answered(ScanEnd(nodes));
 }
 
 // The value that a SettingSwitch, MaskedSettingSwitch or CountrySwitch
@@ -198,8 +202,9 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
         return RESULT_ERROR;
     } else if (cases.count != 0) {
         // The value could not be read: only a final DefaultCase answers.
-        if (RunReach(image, cases) < cases.count) return RESULT_ERROR;
-        const NodeEntry lastCase = image.nodes[cases.first + cases.count - 1];
+        const RunInTable nodes = InTable(image, cases);
+        if (nodes.cutShort) return RESULT_ERROR;
+        const NodeEntry lastCase = *(nodes.end - 1);
         if (NodeKindOf(lastCase.head) != KIND_DEFAULT_CASE) return RESULT_NO_VALUE;
         step = ToTarget(image, lastCase);
     }
@@ -239,11 +244,10 @@ struct StringArgument {
     NodeRun cases;
     if (!RunOf(image, node, &cases)) return Answered(RESULT_ERROR);
     const uint16_t stringIndex = KeyOf(node.tail);
-    const NodeEntry* nodes = image.nodes;
-    const uint32_t reach = RunReach(image, cases);
+    const RunInTable nodes = InTable(image, cases);
     StringArgument argument;
-    for (uint32_t i = 0; i < reach; ++i) {
-        const NodeEntry current = nodes[cases.first + i];
+    for (const NodeEntry* at = nodes.begin; at != nodes.end; ++at) {
+        const NodeEntry current = *at;
         bool matches = false;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_DEFAULT_CASE) {
@@ -279,7 +283,7 @@ struct StringArgument {
         }
         if (matches) return ToTarget(image, current);
     }
-    return Answered(ScanEnd(cases, reach));
+    return Answered(ScanEnd(nodes));
 }
 
 int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
