@@ -6,11 +6,21 @@
 #include "engine/tree_walk.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/item_lookup.h"
 #include "engine/printer_data.h"
 #include "image/image_graph.h"
 #include "request/request_record.h"
+
+// The case scan is the walk's most frequent step. Inlined where it is
+// taken, its step result stays in registers rather than being packed into a
+// return value and unpacked again, which costs a tenth of a deep walk.
+#if defined(__GNUC__)
+#define HVL_WALK_INLINE [[gnu::always_inline]] inline
+#else
+#define HVL_WALK_INLINE inline
+#endif
 
 namespace hvl {
 namespace {
@@ -60,10 +70,16 @@ struct RunInTable {
 // the end of the node table, RESULT_NO_VALUE when it saw the whole run.
 [[nodiscard]] int32_t ScanEnd(const RunInTable& nodes) { return nodes.cutShort ? RESULT_ERROR : RESULT_NO_VALUE; }
 
-// The leaf rule: the leaf answers when its key is the requested id.
+// The leaf rule: the leaf answers when its key is the requested id. The
+// reference is written as one 64-bit word: the caller reads it back whole at
+// once, and a read spanning two separate 32-bit writes waits for both.
 [[nodiscard]] int32_t MatchLeaf(const Walk& walk, NodeEntry leaf) {
     if (KeyOf(leaf.tail) != static_cast<uint16_t>(walk.itemId)) return RESULT_NO_VALUE;
-    *walk.leafRef = LeafRef{leaf.head, leaf.tail};
+    const LeafRef ref{leaf.head, leaf.tail};
+    uint64_t whole = 0;
+    static_assert(sizeof whole == sizeof ref, "a LeafRef is two 32-bit words");
+    std::memcpy(&whole, &ref, sizeof whole);
+    std::memcpy(walk.leafRef, &whole, sizeof whole);
     return RESULT_OK;
 }
 
@@ -143,7 +159,7 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
 
 // Scans the value cases of a selector for its value: the first that matches
 // leads on to its target.
-[[nodiscard]] Step ChooseValueCase(const DatabaseImage& image, NodeRun cases, int32_t value) {
+[[nodiscard]] HVL_WALK_INLINE Step ChooseValueCase(const DatabaseImage& image, NodeRun cases, int32_t value) {
     const RunInTable nodes = InTable(image, cases);
     const auto wanted = static_cast<uint32_t>(value);
     for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
