@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drv/drv_routes.h"
 #include "entry/access.h"
 #include "fake_platform.h"
 #include "fuzz_input.h"
@@ -24,12 +25,6 @@ constexpr int32_t kTestedValues[] = {
 constexpr const char* kTestedStrings[] = {"SSR", "CIR", "BK", "CL", "LD", "NO", "VC", "VL", "PB", "SC", "UK",
                                           "Cleaning", "TestPrint", "ssr", "", "SSRX"};
 
-// Drv ids that take the list, bundle and layout paths; the others are plain.
-bool IsRoutedDrvId(uint16_t id) { return id >= 0x100C && id <= 0x1054; }
-
-using Access = int32_t (*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
-constexpr Partition kPartitions[] = {Partition::Root, Partition::Drv, Partition::LM,
-                                     Partition::Mnt,  Partition::PA,  Partition::SM};
 
 void Check(bool condition, const char* what) {
     if (!condition) {
@@ -48,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in{data, size};
     const DatabaseImage& image = BuiltinImage();
 
-    const Partition partition = kPartitions[in.Byte() % 6];
+    const Partition partition = kPartitions[in.Byte() % kPartitionCount].partition;
     uint32_t itemId = 0;
     const uint8_t idMode = in.Byte();
     if (idMode < 200 && image.itemCount != 0) {
         itemId = image.itemIds[in.Word16() % image.itemCount];
     } else if (idMode < 230) {
-        itemId = 0x100C + in.Byte() % 0x49;  // the routed Drv range
+        // From the first routed Drv id to the last, plain ids between them included.
+        constexpr uint32_t kRoutedSpan = kLastRoutedDrvId - kFirstRoutedDrvId + 1u;
+        itemId = kFirstRoutedDrvId + in.Byte() % kRoutedSpan;
     } else {
         itemId = in.Word32();
     }
@@ -107,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> second(static_cast<size_t>(needed) + 16, 0xA5);
         uint32_t again = 0xDEADBEEF;
         const int32_t filled = AccessDataBase(image, partition, itemId, &request, needed, second.data(), &again);
-        const bool plain = partition != Partition::Drv || !IsRoutedDrvId(static_cast<uint16_t>(itemId));
+        const bool plain = partition != Partition::Drv || DrvRouteOf(itemId) == DrvRoute::Plain;
         if (plain && (flags & 4) == 0) Check(filled != RESULT_MORE_DATA, "the size it gave was not enough");
         if (filled != RESULT_OK && filled != RESULT_MORE_DATA) Check(again == 0xDEADBEEF, "size word written on failure");
         for (size_t i = needed; i < second.size(); ++i) Check(second[i] == 0xA5, "write past bufferSize");

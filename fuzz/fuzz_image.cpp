@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/image_tables.h"
+#include "drv/drv_routes.h"
 #include "entry/access.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
@@ -88,17 +89,6 @@ bool HasPrinterDataSwitch(const ImageTables& img) {
     return false;
 }
 
-Partition PartitionOf(uint16_t id) {
-    switch (id >> 12) {
-        case 1: return Partition::Drv;
-        case 2: return Partition::LM;
-        case 3: return Partition::Mnt;
-        case 4: return Partition::PA;
-        case 6: return Partition::SM;
-        default: return Partition::Root;
-    }
-}
-
 }  // namespace
 }  // namespace hvl::fuzz
 
@@ -132,20 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::SetPrinterDword(HVL_WIDE("P"), HVL_WIDE("AB"), in.Byte());
 
     std::vector<uint16_t> ids = owned.itemIds;
-    for (uint16_t id = 0x100C; id <= 0x101E; ++id) ids.push_back(id);
+    for (const DrvRouteRow& row : kDrvRoutes) ids.push_back(row.id);
     for (const uint16_t id : ids) {
-        const Partition partition = PartitionOf(id);
+        const PartitionRange* partition = PartitionOfId(id);
+        if (partition == nullptr && !IsInternalId(id)) continue;  // answered by no path at all
         uint32_t needed = 0;
         int32_t result;
-        if ((id >> 12) == 5) {
+        if (partition == nullptr) {
             LeafRef leaf{};
             result = LookupItem(image, id, &request, &leaf);
             if (result == RESULT_OK) result = ReadLeaf(image, &request, 0, nullptr, &needed, leaf);
         } else {
-            result = AccessDataBase(image, partition, id, &request, 0, nullptr, &needed);
+            result = AccessDataBase(image, partition->partition, id, &request, 0, nullptr, &needed);
             if (result == RESULT_MORE_DATA && needed <= (1u << 20)) {
                 std::vector<uint8_t> buffer(needed);
-                result = AccessDataBase(image, partition, id, &request, needed, buffer.data(), &needed);
+                result = AccessDataBase(image, partition->partition, id, &request, needed, buffer.data(), &needed);
             }
         }
         if (mustNotFail && result == RESULT_ERROR) {

@@ -209,6 +209,15 @@ TEST(ChoiceLists, LabelFailuresKeepWhatWasWritten) {
             EXPECT_EQ(m.Run(0x1013).result, RESULT_ERROR) << "start " << start;
         }
     }
+    {  // A value found before the scan reaches the end of the arrays is labelled.
+        Mini m;
+        m.f.StaticList(7, {{7, 15302}, {4, 15301}});
+        m.f.image.choiceListStart[0] = 1;
+        m.f.Item(0x1012, m.f.Int8(0x1012, {4}));
+        const Answer a = m.Run(0x1012);
+        EXPECT_EQ(a.result, RESULT_OK);
+        EXPECT_EQ(a.Entry(0), (std::vector<int32_t>{4, 15301, 0, 0, 0}));
+    }
     {  // Static path without any static list, or without one for its setting.
         Mini m;
         EXPECT_EQ(m.Run(0x100F).result, RESULT_NO_VALUE);

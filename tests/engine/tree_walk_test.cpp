@@ -475,6 +475,65 @@ TEST(WalkNode, RunPastTheTableFailsOnlyWhenItGetsThere) {
     EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
 }
 
+// Every scan of a run or case list that reaches past the node table: the
+// nodes before the missing one are evaluated first, and only a scan that
+// gets to the missing index fails.
+TEST(WalkNode, ScansPastTheTableFailOnlyWhenTheyGetThere) {
+    struct Case {
+        const char* name;
+        NodeEntry head;       // node 2: scans nodes 3 and 4; node 4 does not exist
+        NodeEntry first;      // node 3
+        int32_t result;
+    };
+    // Node 0 is the item's leaf, node 1 the text "Q" of a StringCase.
+    const uint32_t kLeaf = 0;
+    const uint32_t kText = 1;
+    const Case cases[] = {
+        {"sequence, answering child", Node(KIND_SEQUENCE, 3, 2, 0), Node(KIND_SEQUENCE, kLeaf, 1, 0), RESULT_OK},
+        {"sequence, silent child", Node(KIND_SEQUENCE, 3, 2, 0), Node(KIND_SEQUENCE, kLeaf, 0, 0), RESULT_ERROR},
+        {"guarded run, answering guard", Node(KIND_GUARDED_SEQUENCE, 3, 2, 1), Node(KIND_GUARD, kLeaf, 1, 5),
+         RESULT_OK},
+        {"guarded run, other guard", Node(KIND_GUARDED_SEQUENCE, 3, 2, 1), Node(KIND_GUARD, kLeaf, 1, 6),
+         RESULT_ERROR},
+        {"value cases, matching case", Node(KIND_SETTING_SWITCH, 3, 2, 1), CaseNode(KIND_VALUE_CASE, kLeaf, 5),
+         RESULT_OK},
+        {"value cases, other case", Node(KIND_SETTING_SWITCH, 3, 2, 1), CaseNode(KIND_VALUE_CASE, kLeaf, 6),
+         RESULT_ERROR},
+        {"string cases, matching case", Node(KIND_STRING_SWITCH, 3, 2, 0), CaseNode(KIND_STRING_CASE, kLeaf, kText),
+         RESULT_OK},
+        {"string cases, default case", Node(KIND_STRING_SWITCH, 3, 2, 0), CaseNode(KIND_DEFAULT_CASE, kLeaf, 0),
+         RESULT_OK},
+    };
+    const char* strings[] = {"Q"};
+    for (const Case& c : cases) {
+        FixtureImage f;
+        ValueLeaf(f, 7);
+        f.Add(Node(KIND_LEAF_BYTES, f.String("Q"), 1, 0));
+        f.Add(c.head);
+        f.Add(c.first);
+        Settings s({0, 5});
+        s.record.stringCount = 1;
+        s.record.strings = strings;
+        const Outcome out = Walk(f, 2, &s.record);
+        EXPECT_EQ(out.result, c.result) << c.name;
+        if (c.result == RESULT_OK) {
+            EXPECT_EQ(ValueOf(f, out), 7) << c.name;
+        }
+    }
+
+    // The string scan with a case that does not match gets to the missing node.
+    FixtureImage f;
+    ValueLeaf(f, 7);
+    f.Add(Node(KIND_LEAF_BYTES, f.String("Q"), 1, 0));
+    f.Add(Node(KIND_STRING_SWITCH, 3, 2, 0));
+    f.Add(CaseNode(KIND_STRING_CASE, kLeaf, kText));
+    const char* other[] = {"R"};
+    RequestRecord request{};
+    request.stringCount = 1;
+    request.strings = other;
+    EXPECT_EQ(Walk(f, 2, &request).result, RESULT_ERROR);
+}
+
 TEST(WalkNode, DepthIsBounded) {
     // A chain of nested sequences: within the bound it answers, beyond it fails.
     auto chain = [](uint32_t sequences) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "drv/drv_routes.h"
 #include "entry/access.h"
 #include "image/builtin_image.h"
 #include "engine/item_lookup.h"
@@ -46,24 +47,14 @@ struct Answer {
 // Items whose stored value the Drv entry point turns into a choice list;
 // their stored leaves are read through the engine, as are Internal items.
 inline bool ReadThroughEngine(uint16_t id) {
-    switch (id) {
-        case 0x100C: case 0x100E: case 0x1010: case 0x1011: case 0x1012:
-        case 0x1014: case 0x1016: case 0x1017: case 0x104D: case 0x104E:
-            return true;
-        default:
-            return id >= 0x5000 && id <= 0x5FFF;
-    }
+    return DrvRouteOf(id) == DrvRoute::DatabaseList || IsInternalId(id);
 }
 
+// The partition of a public id (Root for the ids between the ranges, which
+// every entry point refuses alike).
 inline Partition PartitionOf(uint16_t id) {
-    switch (id >> 12) {
-        case 0: return Partition::Root;
-        case 1: return Partition::Drv;
-        case 2: return Partition::LM;
-        case 3: return Partition::Mnt;
-        case 4: return Partition::PA;
-        default: return Partition::SM;
-    }
+    const PartitionRange* range = PartitionOfId(id);
+    return range != nullptr ? range->partition : Partition::Root;
 }
 
 // Asks for the size, then for the value in a buffer of that size.

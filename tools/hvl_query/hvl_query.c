@@ -12,17 +12,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include "hvl_query_partitions.h"
 #include "hvlapi.h"
-
-typedef int32_t (*AccessFunction)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
-
-static const struct {
-    const char* name;
-    AccessFunction access;
-} kPartitions[] = {
-    {"root", HVL_AccessRootDataBase}, {"drv", HVL_AccessDrvDataBase}, {"lm", HVL_AccessLMDataBase},
-    {"mnt", HVL_AccessMntDataBase},   {"pa", HVL_AccessPADataBase},   {"sm", HVL_AccessSMDataBase},
-};
 
 enum { kMaxSettings = 128 };
 
@@ -38,9 +29,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s PARTITION ITEM [INDEX=VALUE]...\n", argv[0]);
         return 2;
     }
-    AccessFunction access = NULL;
-    for (size_t i = 0; i < sizeof kPartitions / sizeof kPartitions[0]; ++i) {
-        if (strcasecmp(argv[1], kPartitions[i].name) == 0) access = kPartitions[i].access;
+    HvlQueryAccess access = NULL;
+    for (size_t i = 0; i < kHvlQueryPartitionCount; ++i) {
+        if (strcasecmp(argv[1], kHvlQueryPartitions[i].name) == 0) access = kHvlQueryPartitions[i].access;
     }
     long item = 0;
     if (access == NULL || !ParseNumber(argv[2], &item) || item < 0 || item > 0xFFFF) {

@@ -67,14 +67,14 @@ int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ost
         out << HexId(*id) << " (" << summary.partition << "), root node " << summary.root << '\n';
         PrintTree(out, image, summary.root, {*id, options.everything});
         if (const uint16_t pair = DefaultPairOf(*id); pair != 0 && PartitionOf(*id) != nullptr &&
-                                                      DrvAnswerOf(*id) == DrvAnswer::ChoiceList) {
+                                                      hvl::DrvRouteOf(*id) == hvl::DrvRoute::DatabaseList) {
             out << "default pair: " << HexId(pair) << " (hvldb explain " << HexId(pair) << ")\n";
         }
         return kExitOk;
     }
-    if (DrvAnswerOf(*id) == DrvAnswer::Bundle && ExplainBundle(out, image, *id, options.everything)) return kExitOk;
+    if (hvl::DrvRouteOf(*id) == hvl::DrvRoute::Bundle && ExplainBundle(out, image, *id, options.everything)) return kExitOk;
     if (ExplainStaticList(out, image, *id)) return kExitOk;
-    if (DrvAnswerOf(*id) == DrvAnswer::Layout) {
+    if (hvl::DrvRouteOf(*id) == hvl::DrvRoute::Layout) {
         out << HexId(*id) << ": the layout block, looked up in " << image.layout.keyCount
             << " key rows by s4, s9, s5, s8, s6 and s81 (hvldb query drv " << HexId(*id) << " ...)\n";
         return kExitOk;

@@ -1,5 +1,5 @@
-// partitions.cpp - the public partitions, and the Drv answer shapes as the
-// library routes them.
+// partitions.cpp - the public partitions with their command-line names, and
+// the Drv routes, both as the library defines them.
 #include "partitions.h"
 
 #include <array>
@@ -7,19 +7,21 @@
 #include <charconv>
 #include <cstdio>
 
-#include "drv/drv_choice_list.h"
-#include "drv/drv_dispatch.h"
-
 namespace hvldb {
 namespace {
 
-constexpr std::array<PartitionInfo, 6> kPartitions = {{
-    {"root", "Root", 0x0001, 0x0FFF, HVL_AccessRootDataBase},
-    {"drv", "Drv", 0x1001, 0x1FFF, HVL_AccessDrvDataBase},
-    {"lm", "LM", 0x2001, 0x2FFF, HVL_AccessLMDataBase},
-    {"mnt", "Mnt", 0x3001, 0x3FFF, HVL_AccessMntDataBase},
-    {"pa", "PA", 0x4001, 0x4FFF, HVL_AccessPADataBase},
-    {"sm", "SM", 0x6001, 0x6FFF, HVL_AccessSMDataBase},
+constexpr PartitionInfo Info(hvl::Partition partition, const char* name, AccessFunction access) {
+    const hvl::PartitionRange& range = *hvl::RangeOf(partition);
+    return {name, partition, range.lowest, range.highest, access};
+}
+
+constexpr std::array<PartitionInfo, hvl::kPartitionCount> kPartitions = {{
+    Info(hvl::Partition::Root, "root", HVL_AccessRootDataBase),
+    Info(hvl::Partition::Drv, "drv", HVL_AccessDrvDataBase),
+    Info(hvl::Partition::LM, "lm", HVL_AccessLMDataBase),
+    Info(hvl::Partition::Mnt, "mnt", HVL_AccessMntDataBase),
+    Info(hvl::Partition::PA, "pa", HVL_AccessPADataBase),
+    Info(hvl::Partition::SM, "sm", HVL_AccessSMDataBase),
 }};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -42,10 +44,8 @@ const PartitionInfo* FindPartition(std::string_view name) {
 }
 
 const PartitionInfo* PartitionOf(uint16_t id) {
-    for (const PartitionInfo& partition : kPartitions) {
-        if (id >= partition.lowest && id <= partition.highest) return &partition;
-    }
-    return nullptr;
+    const hvl::PartitionRange* range = hvl::PartitionOfId(id);
+    return range == nullptr ? nullptr : &kPartitions[static_cast<std::size_t>(range->partition)];
 }
 
 std::string PartitionNames() {
@@ -76,24 +76,15 @@ std::string HexId(uint32_t id) {
     return text;
 }
 
-DrvAnswer DrvAnswerOf(uint16_t id) {
-    switch (hvl::DrvRouteOf(id)) {
-        case hvl::DrvRoute::DatabaseList:
-        case hvl::DrvRoute::StrictList: return DrvAnswer::ChoiceList;
-        case hvl::DrvRoute::StaticList: return DrvAnswer::StaticChoiceList;
-        case hvl::DrvRoute::Bundle: return DrvAnswer::Bundle;
-        case hvl::DrvRoute::Layout: return DrvAnswer::Layout;
-        case hvl::DrvRoute::Plain: break;
-    }
-    return DrvAnswer::Plain;
+uint16_t DefaultPairOf(uint16_t id) {
+    const hvl::DrvRouteRow* row = hvl::FindDrvRoute(id);
+    return row == nullptr || row->defaultPair == hvl::kNoRuleField ? 0 : row->defaultPair;
 }
 
-uint16_t DefaultPairOf(uint16_t id) { return hvl::ChoiceListDefaultPair(id); }
-
 std::optional<uint16_t> StaticListSettingOf(uint16_t id) {
-    const uint16_t setting = hvl::ChoiceListStaticSetting(id);
-    if (setting == 0xFFFF) return std::nullopt;
-    return setting;
+    const hvl::DrvRouteRow* row = hvl::FindDrvRoute(id);
+    if (row == nullptr || row->valueSetting == hvl::kNoRuleField) return std::nullopt;
+    return row->valueSetting;
 }
 
 }  // namespace hvldb

@@ -7,15 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "drv/drv_routes.h"
+#include "entry/partition_ranges.h"
 #include "hvlapi.h"
 
 namespace hvldb {
 
 using AccessFunction = int32_t (*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
 
+// A partition as hvldb offers it: the library's range with the command-line
+// name and the entry point that answers it.
 struct PartitionInfo {
     const char* name;  // lower case, as typed on the command line
-    const char* title; // as the library names it ("Drv")
+    hvl::Partition partition;
     uint16_t lowest;
     uint16_t highest;
     AccessFunction access;
@@ -36,10 +40,6 @@ std::optional<uint16_t> ParseItemId(std::string_view text);
 
 // "0x1012".
 std::string HexId(uint32_t id);
-
-// How the Drv partition answers ids that it does not read as plain leaves.
-enum class DrvAnswer : uint8_t { Plain, ChoiceList, StaticChoiceList, Bundle, Layout };
-DrvAnswer DrvAnswerOf(uint16_t id);
 
 // The Internal item that names the default choice of a choice-list item, or
 // 0 when the list has none.

@@ -49,8 +49,9 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
             << HexId(partition->lowest) << "-" << HexId(partition->highest) << ")";
         if (owner != nullptr) {
             err << "; it belongs to " << owner->name;
-        } else if (*id >= 0x5000 && *id <= 0x5FFF) {
-            err << "; ids 0x5000-0x5FFF are internal and answered by no entry point";
+        } else if (hvl::IsInternalId(*id)) {
+            err << "; ids " << HexId(hvl::kFirstInternalId) << "-" << HexId(hvl::kLastInternalId)
+                << " are internal and answered by no entry point";
         }
         err << '\n';
         return kExitUsage;

@@ -29,12 +29,12 @@ AnswerShape ShapeOfLeaf(hvl::LeafRef leaf) {
 
 AnswerShape ShapeOf(const PartitionInfo& partition, uint16_t id, const RequestRecord& request) {
     if (partition.access == HVL_AccessDrvDataBase) {
-        switch (DrvAnswerOf(id)) {
-            case DrvAnswer::ChoiceList:
-            case DrvAnswer::StaticChoiceList: return AnswerShape::Choices;
-            case DrvAnswer::Bundle: return AnswerShape::Bytes;
-            case DrvAnswer::Layout: return AnswerShape::Layout;
-            case DrvAnswer::Plain: break;
+        switch (hvl::DrvRouteOf(id)) {
+            case hvl::DrvRoute::DatabaseList:
+            case hvl::DrvRoute::StaticList: return AnswerShape::Choices;
+            case hvl::DrvRoute::Bundle: return AnswerShape::Bytes;
+            case hvl::DrvRoute::Layout: return AnswerShape::Layout;
+            case hvl::DrvRoute::Plain: break;
         }
     }
     hvl::LeafRef leaf{};

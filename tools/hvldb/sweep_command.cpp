@@ -48,14 +48,16 @@ std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
     for (uint32_t b = 0; image.bundles.ids != nullptr && b < image.bundles.bundleCount; ++b) {
         ids.insert(image.bundles.ids[b]);
     }
-    for (const uint16_t id : {uint16_t{0x100D}, uint16_t{0x100F}, uint16_t{0x1013}, uint16_t{0x101E}}) ids.insert(id);
+    for (const hvl::DrvRouteRow& row : hvl::kDrvRoutes) {
+        if (row.route == hvl::DrvRoute::StaticList || row.route == hvl::DrvRoute::Layout) ids.insert(row.id);
+    }
 
     std::vector<SweepItem> items;
     for (const uint16_t id : ids) {
         SweepItem item{id, PartitionOf(id), {}};
         if (item.partition == nullptr) continue;
         const bool drv = item.partition->access == HVL_AccessDrvDataBase;
-        if (drv && DrvAnswerOf(id) == DrvAnswer::Bundle) {
+        if (drv && hvl::DrvRouteOf(id) == hvl::DrvRoute::Bundle) {
             for (uint32_t b = 0; b < image.bundles.bundleCount; ++b) {
                 if (image.bundles.ids[b] != id) continue;
                 for (uint32_t m = 0; m < image.bundles.length[b]; ++m) {
@@ -143,7 +145,7 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
     auto json = nlohmann::ordered_json::array();
     for (const SweepItem& item : items) {
         std::vector<Assignment> assignments;
-        if (item.partition->access == HVL_AccessDrvDataBase && DrvAnswerOf(item.id) == DrvAnswer::Layout) {
+        if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
             assignments = LayoutAssignments(image);
         } else {
             assignments = EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));

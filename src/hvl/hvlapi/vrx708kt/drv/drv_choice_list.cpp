@@ -12,6 +12,7 @@
 #include "engine/byte_order.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "image/image_graph.h"
 #include "platform/platform.h"
 #include "request/request_record.h"
 
@@ -21,88 +22,12 @@ namespace {
 constexpr uint32_t kEntrySize = 20;  // sizeof(ChoiceEntry)
 static_assert(sizeof(ChoiceEntry) == kEntrySize, "ChoiceEntry is five 32-bit words");
 
-// Word positions within a ChoiceEntry.
-enum EntryWord : uint8_t {
-    kWordValue = 0,
-    kWordLabel = 1,
-    kWordDetail = 2,
-    kWordFlag = 3,
-    kWordDefaultMark = 4,
-};
-
-constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kAvailableListItem = 0x1010;  // the available part of 0x1011's list
-
-// An Internal item read once per entry, with the entry's value put into the
-// rule's dependent setting, into one word of the entry.
-struct DependentValue {
-    uint16_t item;
-    EntryWord word;
-};
-
-// How one list item is finished. Steps run in this order: spreading, labels,
-// dependent values, availability, then default marks unless the list ends
-// before them.
-struct ChoiceListRule {
-    uint16_t itemId = 0;
-    uint16_t valueSetting = kNone;      // static lists: the setting whose choices are the values
-    uint16_t labelList = kNone;         // setting index of the static list giving labels
-    uint16_t dependentSetting = kNone;  // setting replaced by each entry's value
-    DependentValue dependents[2] = {};
-    uint8_t dependentCount = 0;
-    bool availability = false;          // flag against the list of item 0x1010
-    bool endsBeforeDefault = false;     // no default marks at all
-    uint16_t defaultPair = kNone;       // Internal item naming (default value, mark)
-    bool strictDefault = false;         // a missing default pair fails the call
-};
-
-constexpr DependentValue kBySetting4[2] = {{0x500C, kWordDetail}, {0x500B, kWordFlag}};
-constexpr DependentValue kBySetting28[2] = {{0x500E, kWordDetail}, {}};
-constexpr DependentValue kBySetting8[2] = {{0x5006, kWordLabel}, {0x5007, kWordDetail}};
-
-constexpr ChoiceListRule kRules[] = {
-    {.itemId = 0x100C, .labelList = 4, .dependentSetting = 4,
-     .dependents = {kBySetting4[0], kBySetting4[1]}, .dependentCount = 2,
-     .defaultPair = 0x5003},
-    {.itemId = 0x100D, .valueSetting = 4, .labelList = 4, .dependentSetting = 4,
-     .dependents = {kBySetting4[0], kBySetting4[1]}, .dependentCount = 2,
-     .defaultPair = 0x5003},
-    {.itemId = 0x100E, .labelList = 5, .defaultPair = 0x5004},
-    {.itemId = 0x100F, .valueSetting = 5, .labelList = 5, .defaultPair = 0x5004},
-    {.itemId = 0x1010, .labelList = 28, .dependentSetting = 28,
-     .dependents = {kBySetting28[0], kBySetting28[1]}, .dependentCount = 1,
-     .endsBeforeDefault = true},
-    {.itemId = 0x1011, .labelList = 28, .dependentSetting = 28,
-     .dependents = {kBySetting28[0], kBySetting28[1]}, .dependentCount = 1, .availability = true,
-     .endsBeforeDefault = true},
-    {.itemId = 0x1012, .labelList = 7, .defaultPair = 0x5002},
-    {.itemId = 0x1013, .valueSetting = 7, .labelList = 7, .defaultPair = 0x5002},
-    {.itemId = 0x1014, .defaultPair = 0x500D},
-    {.itemId = 0x104D, .defaultPair = 0x5010},
-    {.itemId = 0x104E, .defaultPair = 0x5010},
-    {.itemId = 0x1051, .labelList = 5, .endsBeforeDefault = true},
-    {.itemId = 0x1054, .labelList = 28, .dependentSetting = 28,
-     .dependents = {kBySetting28[0], kBySetting28[1]}, .dependentCount = 1, .defaultPair = 0x5011},
-    {.itemId = 0x1016, .dependentSetting = 8,
-     .dependents = {kBySetting8[0], kBySetting8[1]}, .dependentCount = 2,
-     .defaultPair = 0x5005, .strictDefault = true},
-    {.itemId = 0x1017, .defaultPair = 0x5005, .strictDefault = true},
-};
-
-const ChoiceListRule* FindRule(uint32_t itemId) {
-    const auto id = static_cast<uint16_t>(itemId);
-    for (const ChoiceListRule& rule : kRules) {
-        if (rule.itemId == id) return &rule;
-    }
-    return nullptr;
-}
-
 constexpr std::size_t WordOffset(uint32_t entry, EntryWord word) {
     return static_cast<std::size_t>(entry) * kEntrySize + static_cast<std::size_t>(word) * 4u;
 }
 
 int32_t EntryValue(const void* entries, uint32_t entry) {
-    return LoadInt32(entries, WordOffset(entry, kWordValue));
+    return LoadInt32(entries, WordOffset(entry, EntryWord::Value));
 }
 
 // A read inside a list that asks for more room means the image holds a value
@@ -111,8 +36,6 @@ int32_t EntryValue(const void* entries, uint32_t entry) {
 int32_t InnerReadResult(int32_t result) {
     return result == RESULT_MORE_DATA ? RESULT_ERROR : result;
 }
-
-bool IsIntegerLeaf(uint8_t kind) { return kind >= KIND_LEAF_INT32 && kind <= KIND_LEAF_UINT16; }
 
 // True when the image carries static lists at all.
 bool HasStaticLists(const ChoiceListTable& table) {
@@ -131,24 +54,27 @@ bool FindStaticList(const ChoiceListTable& table, uint16_t settingIndex, uint32_
     return false;
 }
 
-// Position k of a static list within the value and label arrays; false when
-// it lies outside them (a negative start included).
-bool StaticPosition(const ChoiceListTable& table, uint32_t list, uint32_t k, uint32_t* position) {
-    if (table.values == nullptr || table.labels == nullptr) return false;
-    const int64_t at = static_cast<int64_t>(table.start[list]) + static_cast<int64_t>(k);
-    if (at < 0 || at >= static_cast<int64_t>(table.valueCount)) return false;
-    *position = static_cast<uint32_t>(at);
-    return true;
-}
+// Where a static list's choices stand in the value and label arrays: its
+// `length` positions begin at `first`, and the leading `reach` of them lie
+// inside both arrays. A scan of the list reads those without a check per
+// position and fails with RESULT_ERROR where they end, after the positions
+// before have been used.
+struct StaticSpan {
+    uint32_t first = 0;
+    uint32_t length = 0;
+    uint32_t reach = 0;
+};
 
-// True when every position of static list `list` lies inside the value and
-// label arrays; *first receives the list's first position.
-bool StaticListInRange(const ChoiceListTable& table, uint32_t list, uint32_t* first) {
-    if (table.values == nullptr || table.labels == nullptr || table.start[list] < 0) return false;
-    const auto start = static_cast<uint32_t>(table.start[list]);
-    if (!SliceFits(start, table.length[list], table.valueCount)) return false;
-    *first = start;
-    return true;
+StaticSpan StaticSpanOf(const ChoiceListTable& table, uint32_t list) {
+    StaticSpan span;
+    span.length = table.length[list];
+    // A negative start puts the very first position outside the arrays.
+    if (table.values == nullptr || table.labels == nullptr || table.start[list] < 0) return span;
+    span.first = static_cast<uint32_t>(table.start[list]);
+    if (span.first >= table.valueCount) return span;
+    const uint32_t room = table.valueCount - span.first;
+    span.reach = span.length < room ? span.length : room;
+    return span;
 }
 
 // Moves value i of the compact words into entry i, last first so that no
@@ -157,47 +83,27 @@ void SpreadValues(void* entries, uint32_t entryCount) {
     for (uint32_t i = entryCount; i-- > 0;) {
         const uint32_t value = LoadWord32(entries, static_cast<std::size_t>(i) * 4u);
         StoreWord32(entries, static_cast<std::size_t>(i) * 4u, 0);
-        for (uint8_t w = kWordLabel; w <= kWordDefaultMark; ++w) {
+        for (auto w = static_cast<uint8_t>(EntryWord::Label); w <= static_cast<uint8_t>(EntryWord::DefaultMark); ++w) {
             StoreWord32(entries, WordOffset(i, static_cast<EntryWord>(w)), 0);
         }
-        StoreWord32(entries, WordOffset(i, kWordValue), value);
+        StoreWord32(entries, WordOffset(i, EntryWord::Value), value);
     }
 }
 
-int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries,
-                  uint32_t entryCount) {
+// Gives each entry the label that static list `labelList` holds beside the
+// entry's value.
+int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries, uint32_t entryCount) {
     const ChoiceListTable& table = image.choiceLists;
     uint32_t list = 0;
     if (!FindStaticList(table, labelList, &list)) return RESULT_NO_VALUE;
-    const uint32_t length = table.length[list];
-    if (entryCount > length) return RESULT_ERROR;
-    uint32_t firstPosition = 0;
-    if (StaticListInRange(table, list, &firstPosition)) {
-        // The whole list lies inside the value and label arrays: searched
-        // without a check per position.
-        const uint16_t* values = table.values + firstPosition;
-        const int32_t* labels = table.labels + firstPosition;
-        for (uint32_t i = 0; i < entryCount; ++i) {
-            const int32_t value = EntryValue(entries, i);
-            uint32_t k = 0;
-            while (k < length && static_cast<int32_t>(values[k]) != value) ++k;
-            if (k == length) return RESULT_NO_VALUE;
-            StoreInt32(entries, WordOffset(i, kWordLabel), labels[k]);
-        }
-        return RESULT_OK;
-    }
+    const StaticSpan span = StaticSpanOf(table, list);
+    if (entryCount > span.length) return RESULT_ERROR;
     for (uint32_t i = 0; i < entryCount; ++i) {
         const int32_t value = EntryValue(entries, i);
-        bool found = false;
-        for (uint32_t k = 0; k < length && !found; ++k) {
-            uint32_t position = 0;
-            if (!StaticPosition(table, list, k, &position)) return RESULT_ERROR;
-            if (static_cast<int32_t>(table.values[position]) == value) {
-                StoreInt32(entries, WordOffset(i, kWordLabel), table.labels[position]);
-                found = true;
-            }
-        }
-        if (!found) return RESULT_NO_VALUE;
+        uint32_t k = 0;
+        while (k < span.reach && static_cast<int32_t>(table.values[span.first + k]) != value) ++k;
+        if (k == span.reach) return span.reach < span.length ? RESULT_ERROR : RESULT_NO_VALUE;
+        StoreInt32(entries, WordOffset(i, EntryWord::Label), table.labels[span.first + k]);
     }
     return RESULT_OK;
 }
@@ -214,9 +120,9 @@ int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord
     return delivered == size ? RESULT_OK : RESULT_ERROR;
 }
 
-int32_t AddDependentValues(const DatabaseImage& image, const ChoiceListRule& rule,
+int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
                            const RequestRecord* request, void* entries, uint32_t entryCount) {
-    const uint16_t s = rule.dependentSetting;
+    const uint16_t s = row.dependentSetting;
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
     if (scratch == nullptr) return RESULT_ERROR;
@@ -229,8 +135,8 @@ int32_t AddDependentValues(const DatabaseImage& image, const ChoiceListRule& rul
     int32_t result = RESULT_OK;
     for (uint32_t i = 0; i < entryCount && result == RESULT_OK; ++i) {
         slots[s] = EntryValue(entries, i);
-        for (uint8_t d = 0; d < rule.dependentCount && result == RESULT_OK; ++d) {
-            const DependentValue& dependent = rule.dependents[d];
+        for (uint8_t d = 0; d < row.dependentCount && result == RESULT_OK; ++d) {
+            const DependentValue& dependent = row.dependents[d];
             uint8_t word[4] = {0, 0, 0, 0};
             LeafRef leaf{};
             result = LookupItem(image, dependent.item, scratch, &leaf);
@@ -246,12 +152,13 @@ int32_t AddDependentValues(const DatabaseImage& image, const ChoiceListRule& rul
     return result;
 }
 
-// Marks each entry 0 when its value is in the list of item 0x1010 and 1 when
-// not. Both lists run in the same order, 0x1010's being the available part.
-int32_t AddAvailability(const DatabaseImage& image, const RequestRecord* request, void* entries,
-                        uint32_t entryCount) {
+// Marks each entry 0 when its value is in the list of item availableList
+// and 1 when not. Both lists run in the same order, that list being the
+// available part of this one.
+int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, const RequestRecord* request,
+                        void* entries, uint32_t entryCount) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, kAvailableListItem, request, &leaf);
+    const int32_t found = LookupItem(image, availableList, request, &leaf);
     if (found != RESULT_OK) return found;
     const uint32_t available = CountOf(leaf.tail);
     const uint32_t blockSize = available * 4u;
@@ -269,7 +176,7 @@ int32_t AddAvailability(const DatabaseImage& image, const RequestRecord* request
             break;
         }
         const bool listed = EntryValue(entries, i) == LoadInt32(block, static_cast<std::size_t>(p) * 4u);
-        StoreWord32(entries, WordOffset(i, kWordFlag), listed ? 0u : 1u);
+        StoreWord32(entries, WordOffset(i, EntryWord::Flag), listed ? 0u : 1u);
         if (listed) ++p;
     }
     platform::FreeFixed(block);
@@ -279,68 +186,59 @@ int32_t AddAvailability(const DatabaseImage& image, const RequestRecord* request
 // Sets the pair's mark on every entry holding the pair's default value. The
 // marks are already 0 from spreading. A lenient list without a pair under
 // these settings keeps them all 0; a strict one fails.
-int32_t AddDefaultMarks(const DatabaseImage& image, const ChoiceListRule& rule,
+int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
                         const RequestRecord* request, void* entries, uint32_t entryCount) {
     uint8_t pair[8] = {};
-    const int32_t read = ReadExact(image, rule.defaultPair, request, sizeof pair, pair);
+    const int32_t read = ReadExact(image, row.defaultPair, request, sizeof pair, pair);
     if (read != RESULT_OK) {
         const bool absent = read == RESULT_NO_VALUE || read == RESULT_NO_ITEM;
-        return absent && !rule.strictDefault ? RESULT_OK : read;
+        return absent && !row.strictDefault ? RESULT_OK : read;
     }
     const int32_t defaultValue = LoadInt32(pair, 0);
     const uint32_t mark = LoadWord32(pair, 4);
     for (uint32_t i = 0; i < entryCount; ++i) {
         if (EntryValue(entries, i) == defaultValue) {
-            StoreWord32(entries, WordOffset(i, kWordDefaultMark), mark);
+            StoreWord32(entries, WordOffset(i, EntryWord::DefaultMark), mark);
         }
     }
     return RESULT_OK;
 }
 
-}  // namespace
-
-uint16_t ChoiceListDefaultPair(uint32_t itemId) {
-    const ChoiceListRule* rule = FindRule(itemId);
-    return rule == nullptr || rule->defaultPair == kNone ? 0 : rule->defaultPair;
-}
-
-uint16_t ChoiceListStaticSetting(uint32_t itemId) {
-    const ChoiceListRule* rule = FindRule(itemId);
-    return rule == nullptr ? kNone : rule->valueSetting;
-}
-
-int32_t FinishChoiceList(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+// Turns the entryCount 32-bit values at the start of entries into
+// ChoiceEntry records and runs the row's steps on them.
+int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
                          void* entries, uint32_t entryCount) {
-    const ChoiceListRule* rule = FindRule(itemId);
-    if (rule == nullptr || (entries == nullptr && entryCount != 0)) return RESULT_ERROR;
+    if (entries == nullptr && entryCount != 0) return RESULT_ERROR;
 
     SpreadValues(entries, entryCount);
-    if (rule->labelList != kNone) {
-        const int32_t result = AddLabels(image, rule->labelList, entries, entryCount);
+    if (row.labelList != kNoRuleField) {
+        const int32_t result = AddLabels(image, row.labelList, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (rule->dependentSetting != kNone) {
-        const int32_t result = AddDependentValues(image, *rule, request, entries, entryCount);
+    if (row.dependentSetting != kNoRuleField) {
+        const int32_t result = AddDependentValues(image, row, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (rule->availability) {
-        const int32_t result = AddAvailability(image, request, entries, entryCount);
+    if (row.availableList != kNoRuleField) {
+        const int32_t result = AddAvailability(image, row.availableList, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (rule->endsBeforeDefault || rule->defaultPair == kNone) return RESULT_OK;
-    return AddDefaultMarks(image, *rule, request, entries, entryCount);
+    if (row.endsBeforeDefault || row.defaultPair == kNoRuleField) return RESULT_OK;
+    return AddDefaultMarks(image, row, request, entries, entryCount);
 }
 
-int32_t ReadDatabaseChoiceList(const DatabaseImage& image, uint32_t itemId,
+}  // namespace
+
+int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                                const RequestRecord* request, uint32_t bufferSize, void* buffer,
                                uint32_t* sizeNeeded) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, itemId, request, &leaf);
+    const int32_t found = LookupItem(image, row.id, request, &leaf);
     if (found != RESULT_OK) return found;
     // Only an integer leaf delivers one 32-bit word per choice; any other kind
     // would leave the spreading step reading bytes that were never written.
-    if (!IsIntegerLeaf(NodeKindOf(leaf.head))) return RESULT_ERROR;
+    if (!IsIntegerLeafKind(NodeKindOf(leaf.head))) return RESULT_ERROR;
 
     const uint32_t count = CountOf(leaf.tail);
     const uint32_t size = count * kEntrySize;
@@ -352,39 +250,29 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, uint32_t itemId,
     const int32_t read = InnerReadResult(ReadLeaf(image, request, size, buffer, &delivered, leaf));
     if (read != RESULT_OK) return read;
     if (delivered != count * 4u) return RESULT_ERROR;
-    return FinishChoiceList(image, itemId, request, buffer, count);
+    return FinishChoiceList(image, row, request, buffer, count);
 }
 
-int32_t ReadStaticChoiceList(const DatabaseImage& image, uint32_t itemId,
+int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                              const RequestRecord* request, uint32_t bufferSize, void* buffer,
                              uint32_t* sizeNeeded) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
-    const ChoiceListRule* rule = FindRule(itemId);
-    if (rule == nullptr || rule->valueSetting == kNone) return RESULT_ERROR;
+    if (row.valueSetting == kNoRuleField) return RESULT_ERROR;
 
     const ChoiceListTable& table = image.choiceLists;
     uint32_t list = 0;
-    if (!FindStaticList(table, rule->valueSetting, &list)) return RESULT_NO_VALUE;
-    const uint32_t count = table.length[list];
-    const uint32_t size = count * kEntrySize;
+    if (!FindStaticList(table, row.valueSetting, &list)) return RESULT_NO_VALUE;
+    const StaticSpan span = StaticSpanOf(table, list);
+    const uint32_t size = span.length * kEntrySize;
     if (buffer == nullptr || bufferSize < size) {
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t position = 0;
-        if (!StaticPosition(table, list, i, &position)) return RESULT_ERROR;
-        StoreWord32(buffer, static_cast<std::size_t>(i) * 4u, table.values[position]);
+    for (uint32_t i = 0; i < span.reach; ++i) {
+        StoreWord32(buffer, static_cast<std::size_t>(i) * 4u, table.values[span.first + i]);
     }
-    return FinishChoiceList(image, itemId, request, buffer, count);
-}
-
-int32_t ReadStrictChoiceList(const DatabaseImage& image, uint32_t itemId,
-                             const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                             uint32_t* sizeNeeded) {
-    // The strictness lives in the item's rule; the reading is that of any
-    // database list.
-    return ReadDatabaseChoiceList(image, itemId, request, bufferSize, buffer, sizeNeeded);
+    if (span.reach < span.length) return RESULT_ERROR;
+    return FinishChoiceList(image, row, request, buffer, span.length);
 }
 
 }  // namespace hvl

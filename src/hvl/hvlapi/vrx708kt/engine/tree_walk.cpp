@@ -6,11 +6,21 @@
 #include "engine/tree_walk.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/item_lookup.h"
 #include "engine/printer_data.h"
 #include "image/image_graph.h"
 #include "request/request_record.h"
+
+// The case scan is the walk's most frequent step. Inlined where it is
+// taken, its step result stays in registers rather than being packed into a
+// return value and unpacked again, which costs a tenth of a deep walk.
+#if defined(__GNUC__)
+#define HVL_WALK_INLINE [[gnu::always_inline]] inline
+#else
+#define HVL_WALK_INLINE inline
+#endif
 
 namespace hvl {
 namespace {
@@ -22,91 +32,90 @@ struct Walk {
     LeafRef* leafRef;
 };
 
+// What one step of the walk leaves: the walk's answer, or one node still to
+// walk, one level deeper (a chosen case's target, or a run's last child).
+// Whatever that node yields is the result of the step, so the walk goes on
+// with it in a loop instead of a nested call.
+struct Step {
+    enum class Kind : uint8_t { Answer, WalkOn };
+    Kind kind;
+    int32_t result;  // the answer, for Kind::Answer
+    NodeEntry next;  // the node to walk on with, for Kind::WalkOn
+};
+
+constexpr Step Answered(int32_t result) { return {Step::Kind::Answer, result, {}}; }
+constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, next}; }
+
 [[nodiscard]] int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth);
 
-// Reads node `index` into *node when it lies inside the node table.
-[[nodiscard]] bool FetchNode(const DatabaseImage& image, uint32_t index, NodeEntry* node) {
-    if (image.nodes == nullptr || index >= image.nodeCount) return false;
-    *node = image.nodes[index];
-    return true;
+// The nodes of a run that lie inside the node table, [begin, end), counted
+// from its first; cutShort when the run reaches past the table. A scan reads
+// these without a check per node and fails with RESULT_ERROR where they end
+// short: an index past the table fails only when the scan reaches it, after
+// the nodes before it have been evaluated.
+struct RunInTable {
+    const NodeEntry* begin = nullptr;
+    const NodeEntry* end = nullptr;
+    bool cutShort = false;
+};
+
+[[nodiscard]] RunInTable InTable(const DatabaseImage& image, NodeRun run) {
+    if (image.nodes == nullptr || run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
+    const uint32_t room = image.nodeCount - run.first;
+    const uint32_t reach = run.count < room ? run.count : room;
+    return {image.nodes + run.first, image.nodes + run.first + reach, reach < run.count};
 }
 
-// Reads node `first + offset` of a run; false when it lies past the table
-// (the sum is taken in 64 bits, so no operand and offset can wrap into range).
-[[nodiscard]] bool FetchRunNode(const DatabaseImage& image, uint32_t first, uint32_t offset, NodeEntry* node) {
-    const uint64_t index = static_cast<uint64_t>(first) + offset;
-    return index < image.nodeCount && FetchNode(image, static_cast<uint32_t>(index), node);
-}
+// What a scan that found nothing answers: RESULT_ERROR when it stopped at
+// the end of the node table, RESULT_NO_VALUE when it saw the whole run.
+[[nodiscard]] int32_t ScanEnd(const RunInTable& nodes) { return nodes.cutShort ? RESULT_ERROR : RESULT_NO_VALUE; }
 
-// The nodes first .. first + count - 1 when all of them lie inside the node
-// table, else null. A run or case list proven in range once is then read
-// without a check per node; one that is not keeps the check per node, so an
-// index past the table still fails only when the scan reaches it, after the
-// nodes before it have been evaluated.
-[[nodiscard]] const NodeEntry* RunInTable(const DatabaseImage& image, uint32_t first, uint32_t count) {
-    if (image.nodes == nullptr || !SliceFits(first, count, image.nodeCount)) return nullptr;
-    return image.nodes + first;
-}
-
-// The leaf rule: the leaf answers when its key is the requested id.
+// The leaf rule: the leaf answers when its key is the requested id. The
+// reference is written as one 64-bit word: the caller reads it back whole at
+// once, and a read spanning two separate 32-bit writes waits for both.
 [[nodiscard]] int32_t MatchLeaf(const Walk& walk, NodeEntry leaf) {
     if (KeyOf(leaf.tail) != static_cast<uint16_t>(walk.itemId)) return RESULT_NO_VALUE;
-    *walk.leafRef = LeafRef{leaf.head, leaf.tail};
+    const LeafRef ref{leaf.head, leaf.tail};
+    uint64_t whole = 0;
+    static_assert(sizeof whole == sizeof ref, "a LeafRef is two 32-bit words");
+    std::memcpy(&whole, &ref, sizeof whole);
+    std::memcpy(walk.leafRef, &whole, sizeof whole);
     return RESULT_OK;
 }
 
-// Walks the target node of a chosen case.
-[[nodiscard]] int32_t WalkTarget(const Walk& walk, uint32_t index, uint32_t depth) {
+// The step to the target of a chosen case.
+[[nodiscard]] Step ToTarget(const DatabaseImage& image, NodeEntry choice) {
     NodeEntry target{};
-    if (!FetchNode(walk.image, index, &target)) return RESULT_ERROR;
-    return WalkAt(walk, target, depth + 1);
+    if (!NodeAt(image, OperandOf(choice.head), &target)) return Answered(RESULT_ERROR);
+    return WalkOn(target);
 }
 
-// Marks a step that leaves one node still to walk, one level deeper: the
-// chosen case's target, or a run's last child. Not a result code. Whatever
-// that node yields is the result of the step, so the walk goes on with it in
-// a loop instead of a nested call.
-constexpr int32_t kWalkOn = INT32_MIN;
-
-// Walks all but the last of count consecutive nodes from first. The first
-// result other than RESULT_NO_VALUE ends the run and is returned; otherwise
-// *last receives the last node and the result is kWalkOn.
-[[nodiscard]] int32_t WalkRunHead(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth,
-                                  NodeEntry* last) {
-    if (count == 0) return RESULT_NO_VALUE;
-    const NodeEntry* children = RunInTable(walk.image, first, count);
-    if (children != nullptr && depth < kMaxWalkDepth) {
+// Walks all but the last node of a run. The first result other than
+// RESULT_NO_VALUE ends the run; otherwise the last node is left to walk on.
+[[nodiscard]] Step StepRun(const Walk& walk, NodeRun run, uint32_t depth) {
+    if (run.count == 0) return Answered(RESULT_NO_VALUE);
+    // Every node of the run would be walked one level deeper, past the bound.
+    if (depth >= kMaxWalkDepth) return Answered(RESULT_ERROR);
+    const RunInTable nodes = InTable(walk.image, run);
+    // A whole run's last node is left to walk on; a cut one is scanned to its cut.
+    const NodeEntry* const stop = nodes.cutShort ? nodes.end : nodes.end - 1;
+    for (const NodeEntry* current = nodes.begin; current != stop; ++current) {
+        const NodeEntry child = *current;
         // Leaf children (most children of a run) take the leaf rule here
         // rather than a call; the depth test WalkAt would make for them is
-        // the one just made for the whole run.
-        for (uint32_t i = 0; i + 1 < count; ++i) {
-            const NodeEntry child = children[i];
-            const int32_t result = IsLeafKind(NodeKindOf(child.head)) ? MatchLeaf(walk, child)
-                                                                      : WalkAt(walk, child, depth + 1);
-            if (result != RESULT_NO_VALUE) return result;
-        }
-        *last = children[count - 1];
-        return kWalkOn;
+        // the one made above for the whole run.
+        const int32_t result = IsLeafKind(NodeKindOf(child.head)) ? MatchLeaf(walk, child)
+                                                                  : WalkAt(walk, child, depth + 1);
+        if (result != RESULT_NO_VALUE) return Answered(result);
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        NodeEntry child{};
-        if (!FetchRunNode(walk.image, first, i, &child)) return RESULT_ERROR;
-        if (i + 1 == count) {
-            *last = child;
-            return kWalkOn;
-        }
-        const int32_t result = WalkAt(walk, child, depth + 1);
-        if (result != RESULT_NO_VALUE) return result;
-    }
-    return RESULT_NO_VALUE;
+    if (nodes.cutShort) return Answered(RESULT_ERROR);
+    return WalkOn(*stop);
 }
 
-// Walks count consecutive nodes from first; the first result other than
-// RESULT_NO_VALUE ends the run.
-[[nodiscard]] int32_t WalkRun(const Walk& walk, uint32_t first, uint32_t count, uint32_t depth) {
-    NodeEntry last{};
-    const int32_t result = WalkRunHead(walk, first, count, depth, &last);
-    return result == kWalkOn ? WalkAt(walk, last, depth + 1) : result;
+// Walks a run; the first result other than RESULT_NO_VALUE ends it.
+[[nodiscard]] int32_t WalkRun(const Walk& walk, NodeRun run, uint32_t depth) {
+    const Step step = StepRun(walk, run, depth);
+    return step.kind == Step::Kind::WalkOn ? WalkAt(walk, step.next, depth + 1) : step.result;
 }
 
 // Reads settings[index]; false when the request does not carry it.
@@ -117,21 +126,16 @@ constexpr int32_t kWalkOn = INT32_MIN;
 }
 
 [[nodiscard]] int32_t WalkGuardedRun(const Walk& walk, NodeEntry node, uint32_t depth) {
-    const uint32_t first = OperandOf(node.head);
-    const uint32_t count = CountOf(node.tail);
+    NodeRun run;
+    if (!RunOf(walk.image, node, &run)) return RESULT_ERROR;
     const uint16_t settingIndex = KeyOf(node.tail);
-    const NodeEntry* children = RunInTable(walk.image, first, count);
+    const RunInTable nodes = InTable(walk.image, run);
     // The setting is read when the first Guard needs it, and kept for the
     // Guards after it: the request does not change during a call.
     bool haveSetting = false;
     int32_t setting = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        NodeEntry child{};
-        if (children != nullptr) {
-            child = children[i];
-        } else if (!FetchRunNode(walk.image, first, i, &child)) {
-            return RESULT_ERROR;
-        }
+    for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
+        const NodeEntry child = *current;
         int32_t result;
         if (NodeKindOf(child.head) == KIND_GUARD) {
             if (!haveSetting) {
@@ -139,98 +143,49 @@ constexpr int32_t kWalkOn = INT32_MIN;
                 haveSetting = true;
             }
             if (setting != static_cast<int32_t>(KeyOf(child.tail))) continue;
-            result = WalkRun(walk, OperandOf(child.head), CountOf(child.tail), depth + 1);
+            NodeRun guarded;
+            if (!RunOf(walk.image, child, &guarded)) return RESULT_ERROR;
+            result = WalkRun(walk, guarded, depth + 1);
         } else {
             result = WalkAt(walk, child, depth + 1);
         }
         if (result != RESULT_NO_VALUE) return result;
     }
-    return RESULT_NO_VALUE;
-}
-
-// Whether case `current` of a value selector matches `value`: 1 yes, 0 no,
-// RESULT_ERROR for a case the selector does not take or a range outside the
-// pool.
-[[nodiscard]] int32_t ValueCaseMatches(const DatabaseImage& image, NodeEntry current, int32_t value) {
-    switch (NodeKindOf(current.head)) {
-        case KIND_VALUE_CASE:
-            return current.tail == static_cast<uint32_t>(value) ? 1 : 0;
-        case KIND_DEFAULT_CASE:
-            return 1;
-        case KIND_RANGE_CASE: {
-            const uint32_t j = current.tail;
-            if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return RESULT_ERROR;
-            return image.int32Pool[j] <= value && value <= image.int32Pool[j + 1] ? 1 : 0;
-        }
-        default:
-            return RESULT_ERROR;
-    }
+    return ScanEnd(nodes);
 }
 
 // The kind bits of a ValueCase's head.
 constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
 
-// Scans the value cases from `first` for the selector value. The first that
-// matches gives kWalkOn with its target's index in *target; no match gives
-// RESULT_NO_VALUE.
-[[nodiscard]] int32_t ChooseValueCase(const DatabaseImage& image, uint32_t first, uint32_t count, int32_t value,
-                                      uint32_t* target) {
-    const NodeEntry* cases = RunInTable(image, first, count);
-    if (cases != nullptr) {
-        const auto wanted = static_cast<uint32_t>(value);
-        const NodeEntry* const end = cases + count;
-        for (const NodeEntry* current = cases; current != end; ++current) {
-            // Value cases that do not match are by far the most common step
-            // of a scan, so they are passed over before anything else.
-            if ((current->head & ~kOperandMask) == kValueCaseHead && current->tail != wanted) continue;
-            const int32_t matches = ValueCaseMatches(image, *current, value);
-            if (matches == RESULT_ERROR) return RESULT_ERROR;
-            if (matches == 1) {
-                *target = OperandOf(current->head);
-                return kWalkOn;
-            }
-        }
-        return RESULT_NO_VALUE;
+// Scans the value cases of a selector for its value: the first that matches
+// leads on to its target.
+[[nodiscard]] HVL_WALK_INLINE Step ChooseValueCase(const DatabaseImage& image, NodeRun cases, int32_t value) {
+    const RunInTable nodes = InTable(image, cases);
+    const auto wanted = static_cast<uint32_t>(value);
+    for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
+        const NodeEntry choice = *current;
+        // Value cases that do not match are by far the most common step of
+        // a scan, so they are passed over before anything else.
+        if ((choice.head & ~kOperandMask) == kValueCaseHead && choice.tail != wanted) continue;
+        const CaseMatch match = MatchValueCase(image, choice, value);
+        if (match == CaseMatch::Broken) return Answered(RESULT_ERROR);
+        if (match == CaseMatch::Yes) return ToTarget(image, choice);
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        NodeEntry current{};
-        if (!FetchRunNode(image, first, i, &current)) return RESULT_ERROR;
-        const int32_t matches = ValueCaseMatches(image, current, value);
-        if (matches == RESULT_ERROR) return RESULT_ERROR;
-        if (matches == 1) {
-            *target = OperandOf(current.head);
-            return kWalkOn;
-        }
-    }
-    return RESULT_NO_VALUE;
+    return Answered(ScanEnd(nodes));
 }
 
-// Scans the value cases and walks the chosen target.
-[[nodiscard]] int32_t ScanValueCases(const Walk& walk, uint32_t first, uint32_t count, int32_t value,
-                                     uint32_t depth) {
-    uint32_t target = 0;
-    const int32_t chosen = ChooseValueCase(walk.image, first, count, value, &target);
-    return chosen == kWalkOn ? WalkTarget(walk, target, depth) : chosen;
-}
-
-// The selector value of a SettingSwitch, MaskedSettingSwitch or
-// CountrySwitch, and where its cases begin.
-[[nodiscard]] int32_t SelectorValue(const Walk& walk, NodeEntry node, uint32_t* first, int32_t* value) {
+// The value that a SettingSwitch, MaskedSettingSwitch or CountrySwitch
+// chooses its case by.
+[[nodiscard]] int32_t SelectorValue(const Walk& walk, NodeEntry node, int32_t* value) {
     const uint8_t kind = NodeKindOf(node.head);
-    *first = OperandOf(node.head);
-    if (kind == KIND_MASKED_SETTING_SWITCH) {
-        NodeEntry mask{};
-        if (!FetchNode(walk.image, *first, &mask) || NodeKindOf(mask.head) != KIND_MASK_SPEC) return RESULT_ERROR;
-        *first = OperandOf(mask.head);
-        if (walk.request == nullptr) return RESULT_ERROR;
-        if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
-        *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);
-    } else if (kind == KIND_COUNTRY_SWITCH) {
-        if (GetUserCountryCode(KeyOf(node.tail), value) != 0) return RESULT_ERROR;
-    } else {
-        if (walk.request == nullptr) return RESULT_ERROR;
-        if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
+    if (kind == KIND_COUNTRY_SWITCH) {
+        return GetUserCountryCode(KeyOf(node.tail), value) == 0 ? RESULT_OK : RESULT_ERROR;
     }
+    NodeEntry mask{};
+    if (kind == KIND_MASKED_SETTING_SWITCH && !MaskSpecOf(walk.image, node, &mask)) return RESULT_ERROR;
+    if (walk.request == nullptr) return RESULT_ERROR;
+    if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
+    if (kind == KIND_MASKED_SETTING_SWITCH) *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);
     return RESULT_OK;
 }
 
@@ -252,20 +207,24 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
     if (named != RESULT_OK) return RESULT_ERROR;
 
     if (walk.request == nullptr || walk.request->printerHandle == nullptr) return RESULT_NO_TARGET;
+    NodeRun cases;
+    if (!RunOf(image, node, &cases)) return RESULT_ERROR;
     int32_t value = 0;
     const int32_t read = ReadPrinterDataDword(image, walk.request->printerHandle, name.head, name.tail, &value);
-    if (read == 0) return ScanValueCases(walk, OperandOf(node.head), CountOf(node.tail), value, depth);
-    if (read != 1) return RESULT_ERROR;
-
-    // The value could not be read: only a final DefaultCase answers.
-    const uint32_t count = CountOf(node.tail);
-    if (count == 0) return RESULT_NO_VALUE;
-    NodeEntry lastCase{};
-    if (!FetchRunNode(image, OperandOf(node.head), count - 1, &lastCase)) return RESULT_ERROR;
-    if (NodeKindOf(lastCase.head) != KIND_DEFAULT_CASE) return RESULT_NO_VALUE;
-    NodeEntry target{};
-    if (!FetchNode(image, OperandOf(lastCase.head), &target)) return RESULT_ERROR;
-    return WalkAt(walk, target, depth + 1);
+    Step step = Answered(RESULT_NO_VALUE);
+    if (read == 0) {
+        step = ChooseValueCase(image, cases, value);
+    } else if (read != 1) {
+        return RESULT_ERROR;
+    } else if (cases.count != 0) {
+        // The value could not be read: only a final DefaultCase answers.
+        const RunInTable nodes = InTable(image, cases);
+        if (nodes.cutShort) return RESULT_ERROR;
+        const NodeEntry lastCase = *(nodes.end - 1);
+        if (NodeKindOf(lastCase.head) != KIND_DEFAULT_CASE) return RESULT_NO_VALUE;
+        step = ToTarget(image, lastCase);
+    }
+    return step.kind == Step::Kind::WalkOn ? WalkAt(walk, step.next, depth + 1) : step.result;
 }
 
 // The string argument of a StringSwitch, read once for all its cases. The
@@ -294,43 +253,40 @@ struct StringArgument {
     return argument.lengthKnown && argument.length == length;
 }
 
-// Scans the cases of a StringSwitch. The first that matches gives kWalkOn
-// with its target's index in *target; no match gives RESULT_NO_VALUE.
-[[nodiscard]] int32_t ChooseStringCase(const Walk& walk, NodeEntry node, uint32_t* target) {
+// Scans the cases of a StringSwitch: the first that matches leads on to its
+// target.
+[[nodiscard]] Step ChooseStringCase(const Walk& walk, NodeEntry node) {
     const DatabaseImage& image = walk.image;
-    const uint32_t first = OperandOf(node.head);
-    const uint32_t count = CountOf(node.tail);
+    NodeRun cases;
+    if (!RunOf(image, node, &cases)) return Answered(RESULT_ERROR);
     const uint16_t stringIndex = KeyOf(node.tail);
-    const NodeEntry* cases = RunInTable(image, first, count);
+    const RunInTable nodes = InTable(image, cases);
     StringArgument argument;
-    for (uint32_t i = 0; i < count; ++i) {
-        NodeEntry current{};
-        if (cases != nullptr) {
-            current = cases[i];
-        } else if (!FetchRunNode(image, first, i, &current)) {
-            return RESULT_ERROR;
-        }
+    for (const NodeEntry* at = nodes.begin; at != nodes.end; ++at) {
+        const NodeEntry current = *at;
         bool matches = false;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_DEFAULT_CASE) {
             matches = true;
         } else if (kind == KIND_STRING_CASE) {
             NodeEntry text{};
-            if (!FetchNode(image, current.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) {
-                return RESULT_ERROR;
+            if (!NodeAt(image, current.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) {
+                return Answered(RESULT_ERROR);
             }
             if (argument.text == nullptr) {
                 // Needed only once a StringCase is reached; then taken once.
                 const RequestRecord* request = walk.request;
                 if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
-                    return RESULT_NO_STRING;
+                    return Answered(RESULT_NO_STRING);
                 }
                 argument.text = request->strings[stringIndex];
                 if (argument.text == nullptr) argument.text = "";
             }
             const uint32_t offset = OperandOf(text.head);
             const uint16_t length = CountOf(text.tail);
-            if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) return RESULT_ERROR;
+            if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) {
+                return Answered(RESULT_ERROR);
+            }
             // Most cases differ from the argument in length or in the first
             // byte; only the rest are compared in full.
             const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
@@ -339,14 +295,11 @@ struct StringArgument {
                        (image.stringPool[offset] == bytes[0] &&
                         BytesEqual(image.stringPool + offset, bytes, length) == 1));
         } else {
-            return RESULT_ERROR;
+            return Answered(RESULT_ERROR);
         }
-        if (matches) {
-            *target = OperandOf(current.head);
-            return kWalkOn;
-        }
+        if (matches) return ToTarget(image, current);
     }
-    return RESULT_NO_VALUE;
+    return Answered(ScanEnd(nodes));
 }
 
 int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
@@ -358,39 +311,37 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
         const uint8_t kind = NodeKindOf(node.head);
         if (IsLeafKind(kind)) return MatchLeaf(walk, node);
         if (walk.image.nodes == nullptr) return RESULT_ERROR;
-        int32_t step = RESULT_ERROR;
-        uint32_t target = 0;
+        Step step;
         switch (kind) {
             case KIND_SEQUENCE:
             case KIND_GUARD:
             case KIND_VALUE_CASE:
-            case KIND_DEFAULT_CASE: {
-                step = WalkRunHead(walk, OperandOf(node.head), CountOf(node.tail), depth, &node);
-                if (step == kWalkOn) continue;
-                return step;
-            }
+            case KIND_DEFAULT_CASE:
+                step = StepRun(walk, NodeRun{OperandOf(node.head), CountOf(node.tail)}, depth);
+                break;
             case KIND_GUARDED_SEQUENCE:
                 return WalkGuardedRun(walk, node, depth);
             case KIND_SETTING_SWITCH:
             case KIND_COUNTRY_SWITCH:
             case KIND_MASKED_SETTING_SWITCH: {
-                uint32_t first = 0;
+                NodeRun cases;
+                if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
                 int32_t value = 0;
-                step = SelectorValue(walk, node, &first, &value);
-                if (step != RESULT_OK) return step;
-                step = ChooseValueCase(walk.image, first, CountOf(node.tail), value, &target);
+                const int32_t read = SelectorValue(walk, node, &value);
+                if (read != RESULT_OK) return read;
+                step = ChooseValueCase(walk.image, cases, value);
                 break;
             }
             case KIND_PRINTER_DATA_SWITCH:
                 return WalkPrinterDataSelector(walk, node, depth);
             case KIND_STRING_SWITCH:
-                step = ChooseStringCase(walk, node, &target);
+                step = ChooseStringCase(walk, node);
                 break;
             default:
                 return RESULT_ERROR;
         }
-        if (step != kWalkOn) return step;
-        if (!FetchNode(walk.image, target, &node)) return RESULT_ERROR;
+        if (step.kind == Step::Kind::Answer) return step.result;
+        node = step.next;
     }
 }
 

@@ -9,21 +9,6 @@
 namespace hvl {
 namespace {
 
-struct PartitionRange {
-    uint16_t lowest;
-    uint16_t highest;
-};
-
-// Indexed by Partition. The Internal ids 0x5000-0x5FFF belong to no entry point.
-constexpr PartitionRange kRanges[] = {
-    {0x0001, 0x0FFF},  // Root
-    {0x1001, 0x1FFF},  // Drv
-    {0x2001, 0x2FFF},  // LM
-    {0x3001, 0x3FFF},  // Mnt
-    {0x4001, 0x4FFF},  // PA
-    {0x6001, 0x6FFF},  // SM
-};
-
 [[nodiscard]] int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
                                const RequestRecord* request, uint32_t bufferSize, void* buffer,
                                uint32_t* sizeNeeded) {
@@ -42,10 +27,8 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
                        const RequestRecord* request, uint32_t bufferSize, void* buffer,
                        uint32_t* sizeNeeded) {
     if (request == nullptr) return RESULT_NO_TARGET;
-    const auto index = static_cast<uint8_t>(partition);
-    if (index >= sizeof(kRanges) / sizeof(kRanges[0])) return RESULT_NO_VALUE;
-    const auto id = static_cast<uint16_t>(itemId);
-    if (id < kRanges[index].lowest || id > kRanges[index].highest) return RESULT_NO_VALUE;
+    // The Internal ids lie in no partition, so no entry point answers them.
+    if (!InPartition(partition, itemId)) return RESULT_NO_VALUE;
     // Every path below may write the size word; without one the call is
     // refused before anything is opened or read.
     if (sizeNeeded == nullptr) return RESULT_ERROR;

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
+#include "entry/partition_ranges.h"
 #include "image/database_image.h"
 #include "hvlapi.h"
 
 namespace hvl {
-
-enum class Partition : uint8_t { Root, Drv, LM, Mnt, PA, SM };
 
 // Does the boundary work of one entry point against image: checks the
 // request and the partition range, evaluates on a private copy, and opens
