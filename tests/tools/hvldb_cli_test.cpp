@@ -8,14 +8,18 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "answer_digest.h"
 
 namespace {
 
@@ -250,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingString", {"query", "root", "0x0012"}, 1, "out", "RESULT_NO_STRING (-2)"},
         ErrorCase{"ExplainUnknownItem", {"explain", "0x1FFF"}, 1, "err", "item 0x1FFF is not in the database"},
         ErrorCase{"SweepUnknownItem", {"sweep", "0x5002"}, 2, "err", "item 0x5002 is not a public item"},
-        ErrorCase{"ItemsUnknownPartition", {"items", "nope"}, 2, "err", "unknown partition 'nope'"}),
+        ErrorCase{"ItemsUnknownPartition", {"items", "nope"}, 2, "err", "unknown partition 'nope'"},
+        ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 2, "err",
+                  "cannot read the pin file no-such-dir/answers.pin"},
+        ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err", "excludes"}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST(HvldbQuery, StringArgumentsReachStringSelectors) {
@@ -328,6 +335,43 @@ TEST(HvldbSweep, IsStableAndCoversTestedAndUntestedValues) {
     EXPECT_EQ(json[0]["settings"]["79"], 0);
     EXPECT_EQ(json[0]["type"], "bytes");
     EXPECT_EQ(json[0]["value"], "1B 5B 4B 02 00 00 0F");
+}
+
+// A pin is the count and digest of exactly the lines the sweep prints, and a
+// check against a file whose pins differ names each such item and fails.
+TEST(HvldbPins, DigestTheSweepLinesAndNameEachChangedItem) {
+    const Outcome sweep = Hvldb({"sweep", "0x1018"});
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    const auto lines = static_cast<std::size_t>(std::count(sweep.out.begin(), sweep.out.end(), '\n'));
+    char expected[64] = {};
+    std::snprintf(expected, sizeof expected, "\ndrv 0x1018 %zu %016llx\n", lines,
+                  static_cast<unsigned long long>(hvldb::ExtendAnswerDigest(hvldb::kAnswerDigestSeed, sweep.out)));
+
+    const Outcome pins = Hvldb({"pins"});
+    ASSERT_EQ(pins.exitCode, 0) << pins.err;
+    const std::size_t at = pins.out.find(expected);
+    ASSERT_NE(at, std::string::npos) << expected << pins.out;
+
+    // The same answers pinned with one digit of 0x1018's digest changed, and
+    // 0x0002 pinned with one answer more than it gives.
+    std::string tampered = pins.out;
+    char& digit = tampered[at + std::strlen(expected) - 2];
+    digit = digit == '0' ? '1' : '0';
+    const std::string root = "\nroot 0x0002 1 ";
+    ASSERT_NE(tampered.find(root), std::string::npos) << pins.out;
+    tampered.replace(tampered.find(root), root.size(), "\nroot 0x0002 2 ");
+    const std::string path = testing::TempDir() + "hvldb_pins_" + std::to_string(ProcessId()) + ".pin";
+    std::ofstream(path, std::ios::binary) << tampered;
+    const Outcome check = Hvldb({"pins", "--check", path});
+    std::remove(path.c_str());
+    EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
+    for (const std::string& line :
+         {std::string("item 0x0002 (root): answers changed, 2 answers before, 1 after"),
+          "item 0x1018 (drv): answers changed, " + std::to_string(lines) + " answers before, " +
+              std::to_string(lines) + " after",
+          std::string("2 item(s) differ")}) {
+        EXPECT_NE(check.err.find(line), std::string::npos) << line << "\n" << check.err;
+    }
 }
 
 }  // namespace

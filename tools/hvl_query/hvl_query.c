@@ -4,38 +4,49 @@
  *   hvl_query PARTITION ITEM [INDEX=VALUE]...
  *
  * PARTITION is root, drv, lm, mnt, pa or sm; ITEM is decimal or 0x-hex;
- * each INDEX=VALUE sets one setting (unset settings are 0).
+ * each INDEX=VALUE sets one setting (unset settings are 0). Numbers are
+ * read strictly (hvl_query_numbers.h): a leading zero is decimal, anything
+ * malformed or out of range is refused with a message, never wrapped.
  */
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include "hvl_query_numbers.h"
 #include "hvl_query_partitions.h"
 #include "hvlapi.h"
 
 enum { kMaxSettings = 128 };
 
-static int ParseNumber(const char* text, long* value) {
-    char* end = NULL;
-    errno = 0;
-    *value = strtol(text, &end, 0);
-    return errno == 0 && end != text && *end == '\0';
+static void PrintUsage(const char* program) {
+    fprintf(stderr,
+            "usage: %s PARTITION ITEM [INDEX=VALUE]...\n"
+            "  PARTITION  root, drv, lm, mnt, pa or sm (any case)\n"
+            "  ITEM       0 to 65535, decimal or 0x-hex\n"
+            "  INDEX      setting index 0 to %d, decimal or 0x-hex\n"
+            "  VALUE      -2147483648 to 2147483647 in decimal, or 0x-hex up to 0xFFFFFFFF\n"
+            "             (the 32-bit pattern: 0xFFFFFFFF is -1)\n"
+            "A leading zero is decimal: 0232 is 232. Unset settings are 0.\n",
+            program, kMaxSettings - 1);
 }
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s PARTITION ITEM [INDEX=VALUE]...\n", argv[0]);
+        PrintUsage(argv[0]);
         return 2;
     }
     HvlQueryAccess access = NULL;
     for (size_t i = 0; i < kHvlQueryPartitionCount; ++i) {
         if (strcasecmp(argv[1], kHvlQueryPartitions[i].name) == 0) access = kHvlQueryPartitions[i].access;
     }
-    long item = 0;
-    if (access == NULL || !ParseNumber(argv[2], &item) || item < 0 || item > 0xFFFF) {
-        fprintf(stderr, "unknown partition or item id: %s %s\n", argv[1], argv[2]);
+    if (access == NULL) {
+        fprintf(stderr, "unknown partition '%s' (expected root, drv, lm, mnt, pa or sm)\n", argv[1]);
+        return 2;
+    }
+    uint32_t item = 0;
+    if (!HvlQueryParseUnsigned(argv[2], 0xFFFF, &item)) {
+        fprintf(stderr, "malformed item id '%s' (expected 0 to 65535, decimal or 0x-hex)\n", argv[2]);
         return 2;
     }
 
@@ -43,20 +54,27 @@ int main(int argc, char** argv) {
     uint32_t settingCount = 0;
     for (int i = 3; i < argc; ++i) {
         char* equals = strchr(argv[i], '=');
-        long index = 0;
-        long value = 0;
+        uint32_t index = 0;
+        int32_t value = 0;
         if (equals == NULL) {
             fprintf(stderr, "malformed setting (want INDEX=VALUE): %s\n", argv[i]);
             return 2;
         }
         *equals = '\0';
-        if (!ParseNumber(argv[i], &index) || !ParseNumber(equals + 1, &value) || index < 0 ||
-            index >= kMaxSettings) {
-            fprintf(stderr, "malformed setting: %s=%s\n", argv[i], equals + 1);
+        if (!HvlQueryParseUnsigned(argv[i], kMaxSettings - 1, &index)) {
+            fprintf(stderr, "malformed setting index '%s' (expected 0 to %d, decimal or 0x-hex)\n", argv[i],
+                    kMaxSettings - 1);
             return 2;
         }
-        settings[index] = (int32_t)value;
-        if ((uint32_t)index + 1 > settingCount) settingCount = (uint32_t)index + 1;
+        if (!HvlQueryParseSetting(equals + 1, &value)) {
+            fprintf(stderr,
+                    "malformed value of setting %s: '%s' (expected -2147483648 to 2147483647, or 0x-hex up to "
+                    "0xFFFFFFFF)\n",
+                    argv[i], equals + 1);
+            return 2;
+        }
+        settings[index] = value;
+        if (index + 1 > settingCount) settingCount = index + 1;
     }
 
     RequestRecord request = {0};
@@ -65,7 +83,7 @@ int main(int argc, char** argv) {
 
     /* First call: no buffer, learn the size. */
     uint32_t size = 0;
-    int32_t result = access((uint32_t)item, &request, 0, NULL, &size);
+    int32_t result = access(item, &request, 0, NULL, &size);
     if (result != RESULT_MORE_DATA) {
         printf("result %d (no value)\n", (int)result);
         return 1;
@@ -73,7 +91,7 @@ int main(int argc, char** argv) {
     /* Second call: a buffer of that size. */
     unsigned char* buffer = malloc(size ? size : 1);
     if (buffer == NULL) return 1;
-    result = access((uint32_t)item, &request, size, buffer, &size);
+    result = access(item, &request, size, buffer, &size);
     printf("result %d, %u bytes:", (int)result, (unsigned)size);
     for (uint32_t i = 0; result == RESULT_OK && i < size; ++i) printf(" %02x", buffer[i]);
     printf("\n");

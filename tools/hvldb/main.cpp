@@ -7,6 +7,7 @@
 #include "explain_command.h"
 #include "items_command.h"
 #include "partitions.h"
+#include "pins_command.h"
 #include "query_command.h"
 #include "sweep_command.h"
 #include "result_names.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kDescription =
     "hvldb - inspect the VRX-708KT model database.\n"
     "Ask it any item the library answers, list and explain the items, check the\n"
-    "database image and sweep every answer for review.";
+    "database image, sweep every answer for review and pin them all.";
 
 void AddQuery(CLI::App& app, hvldb::QueryOptions& options) {
     CLI::App* query = app.add_subcommand("query", "Ask one item through the library's public entry points");
@@ -83,6 +84,19 @@ void AddSweep(CLI::App& app, hvldb::SweepOptions& options) {
     sweep->add_flag("--json", options.json, "print one JSON array (format in the README)");
 }
 
+void AddPins(CLI::App& app, hvldb::PinsOptions& options) {
+    CLI::App* pins = app.add_subcommand("pins", "Pin every item's answers: a count and a digest of its sweep lines");
+    pins->footer(
+        "One line per public item: partition, item, the number of lines 'hvldb sweep'\n"
+        "prints for it and a 64-bit FNV-1a digest of them. Without an option the pins\n"
+        "are printed. --check names each item whose answers differ from the file, with\n"
+        "its answer count before and after (exit code 1). After a deliberate change of\n"
+        "the model:\n"
+        "  hvldb pins --write tests/answers/answers.pin   and review the file's diff");
+    CLI::Option* check = pins->add_option("--check", options.checkPath, "compare with this pin file")->type_name("FILE");
+    pins->add_option("--write", options.writePath, "write the pins to this file")->type_name("FILE")->excludes(check);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,12 +114,14 @@ int main(int argc, char** argv) {
     AddCheck(app, checkOptions);
     hvldb::SweepOptions sweepOptions;
     AddSweep(app, sweepOptions);
+    hvldb::PinsOptions pinsOptions;
+    AddPins(app, pinsOptions);
 
     // CLI11 would report a mistyped subcommand only as a missing one.
     const auto known = app.get_subcommands([&](CLI::App* sub) { return argc > 1 && sub->check_name(argv[1]); });
     if (argc > 1 && argv[1][0] != '-' && known.empty()) {
         std::cerr << "hvldb: unknown subcommand '" << argv[1]
-                  << "' (expected query, items, explain, check or sweep; see hvldb --help)\n";
+                  << "' (expected query, items, explain, check, sweep or pins; see hvldb --help)\n";
         return hvldb::kExitUsage;
     }
     try {
@@ -123,6 +139,7 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("items")) return hvldb::RunItemsCommand(itemsOptions, std::cout, std::cerr);
     if (app.got_subcommand("explain")) return hvldb::RunExplainCommand(explainOptions, std::cout, std::cerr);
     if (app.got_subcommand("sweep")) return hvldb::RunSweepCommand(sweepOptions, std::cout, std::cerr);
+    if (app.got_subcommand("pins")) return hvldb::RunPinsCommand(pinsOptions, std::cout, std::cerr);
     if (app.got_subcommand("check")) return hvldb::RunCheckCommand(checkOptions, std::cout, std::cerr);
     return hvldb::kExitUsage;
 }

@@ -1,0 +1,71 @@
+// pins_command.cpp - `hvldb pins`.
+#include "pins_command.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "answer_pins.h"
+#include "image/builtin_image.h"
+#include "result_names.h"
+
+namespace hvldb {
+namespace {
+
+uint64_t AnswerCount(const std::vector<AnswerPin>& pins) {
+    uint64_t count = 0;
+    for (const AnswerPin& pin : pins) count += pin.count;
+    return count;
+}
+
+// The file is read before the sweep runs, so that a wrong path fails at once.
+int CheckPins(const std::string& path, std::ostream& out, std::ostream& err) {
+    // Binary, so that the file reads the same on every platform; ParsePins
+    // takes CRLF line ends as well.
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        err << "hvldb pins: cannot read the pin file " << path << '\n';
+        return kExitUsage;
+    }
+    std::string error;
+    const auto pinned = ParsePins(text.str(), &error);
+    if (!pinned) {
+        err << "hvldb pins: " << path << ", " << error << '\n';
+        return kExitNoAnswer;
+    }
+    const std::vector<AnswerPin> now = PinAnswers(hvl::BuiltinImage());
+    const std::vector<std::string> changes = ComparePins(*pinned, now);
+    for (const std::string& change : changes) err << "hvldb pins: " << change << '\n';
+    if (!changes.empty()) {
+        err << "hvldb pins: " << changes.size() << " item(s) differ from " << path
+            << "; if the model was changed on purpose, rewrite it with 'hvldb pins --write " << path
+            << "' and review its diff\n";
+        return kExitNoAnswer;
+    }
+    out << now.size() << " items, " << AnswerCount(now) << " answers as pinned in " << path << '\n';
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunPinsCommand(const PinsOptions& options, std::ostream& out, std::ostream& err) {
+    if (!options.checkPath.empty()) return CheckPins(options.checkPath, out, err);
+    const std::vector<AnswerPin> now = PinAnswers(hvl::BuiltinImage());
+    const std::string text = FormatPins(now);
+    if (options.writePath.empty()) {
+        out << text;
+        return kExitOk;
+    }
+    std::ofstream file(options.writePath, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        err << "hvldb pins: cannot write the pin file " << options.writePath << '\n';
+        return kExitUsage;
+    }
+    out << "wrote " << now.size() << " items, " << AnswerCount(now) << " answers to " << options.writePath << '\n';
+    return kExitOk;
+}
+
+}  // namespace hvldb

@@ -1,0 +1,144 @@
+// sweep_answers.cpp - the items, combinations, answers and lines of a sweep.
+#include "sweep_answers.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+#include "drv/drv_routes.h"
+#include "image/image_graph.h"
+#include "request_args.h"
+#include "result_names.h"
+#include "value_text.h"
+
+namespace hvldb {
+namespace {
+
+// Every request of a sweep carries this many settings: enough for every
+// item (the layout block needs 82), so that a missing setting never hides
+// an answer. Settings no case tests stay 0.
+constexpr uint32_t kSweepSettingCount = 95;
+
+std::optional<uint32_t> RootOf(const hvl::DatabaseImage& image, uint16_t id) {
+    for (uint32_t i = 0; image.itemIds != nullptr && i < image.itemCount; ++i) {
+        if (image.itemIds[i] == id) return image.itemRoots[i];
+    }
+    return std::nullopt;
+}
+
+// The layout block is chosen by a key table, not a tree: every key row, and
+// row 0 with one key setting at a time moved to a value no row holds.
+std::vector<Assignment> LayoutAssignments(const hvl::DatabaseImage& image) {
+    const hvl::LayoutTable& layout = image.layout;
+    std::vector<Assignment> assignments;
+    if (layout.keys == nullptr || layout.keyCount == 0) return assignments;
+    constexpr uint32_t kKeySettings[] = {4, 9, 5, 8, 6, 81};
+    auto rowValues = [](const hvl::LayoutKey& key) {
+        return std::array<int32_t, 6>{key.setting4, key.setting9, key.setting5, key.setting8, key.setting6, key.setting81};
+    };
+    std::set<Assignment> unique;
+    for (uint32_t r = 0; r < layout.keyCount; ++r) {
+        Assignment assignment;
+        const auto values = rowValues(layout.keys[r]);
+        for (std::size_t k = 0; k < 6; ++k) assignment.settings[kKeySettings[k]] = values[k];
+        unique.insert(assignment);
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+        std::set<int32_t> column;
+        for (uint32_t r = 0; r < layout.keyCount; ++r) column.insert(rowValues(layout.keys[r])[k]);
+        int32_t untested = 0;
+        while (column.contains(untested)) ++untested;
+        Assignment assignment;
+        const auto values = rowValues(layout.keys[0]);
+        for (std::size_t j = 0; j < 6; ++j) assignment.settings[kKeySettings[j]] = values[j];
+        assignment.settings[kKeySettings[k]] = untested;
+        unique.insert(assignment);
+    }
+    return {unique.begin(), unique.end()};
+}
+
+std::string ArgumentsText(const Assignment& assignment) {
+    std::string text;
+    for (const auto& [index, value] : assignment.settings) {
+        text += (text.empty() ? "" : " ") + ("s" + std::to_string(index)) + "=" + std::to_string(value);
+    }
+    for (const auto& [index, value] : assignment.strings) {
+        text += (text.empty() ? "" : " ") + ("t" + std::to_string(index)) + "=" + QuoteText(value);
+    }
+    return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
+std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
+    std::set<uint16_t> ids;
+    for (uint32_t i = 0; image.itemIds != nullptr && i < image.itemCount; ++i) {
+        if (PartitionOf(image.itemIds[i]) != nullptr) ids.insert(image.itemIds[i]);
+    }
+    for (uint32_t b = 0; image.bundles.ids != nullptr && b < image.bundles.bundleCount; ++b) {
+        ids.insert(image.bundles.ids[b]);
+    }
+    for (const hvl::DrvRouteRow& row : hvl::kDrvRoutes) {
+        if (row.route == hvl::DrvRoute::StaticList || row.route == hvl::DrvRoute::Layout) ids.insert(row.id);
+    }
+
+    std::vector<SweepItem> items;
+    for (const uint16_t id : ids) {
+        SweepItem item{id, PartitionOf(id), {}};
+        if (item.partition == nullptr) continue;
+        const bool drv = item.partition->access == HVL_AccessDrvDataBase;
+        if (drv && hvl::DrvRouteOf(id) == hvl::DrvRoute::Bundle) {
+            for (uint32_t b = 0; b < image.bundles.bundleCount; ++b) {
+                if (image.bundles.ids[b] != id) continue;
+                for (uint32_t m = 0; m < image.bundles.length[b]; ++m) {
+                    const uint32_t at = image.bundles.start[b] + m;
+                    if (at < image.bundles.memberCount) item.starts.push_back({image.bundles.members[at], hvl::kFragmentItem});
+                }
+                break;
+            }
+        } else if (const auto root = RootOf(image, id)) {
+            item.starts.push_back({*root, id});
+        }
+        if (drv) {
+            if (const uint16_t pair = DefaultPairOf(id); pair != 0) {
+                if (const auto root = RootOf(image, pair)) item.starts.push_back({*root, pair});
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item) {
+    std::vector<Assignment> assignments;
+    if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
+        assignments = LayoutAssignments(image);
+    } else {
+        assignments = EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
+    }
+    std::vector<SweptAnswer> answers;
+    answers.reserve(assignments.size());
+    for (Assignment& assignment : assignments) {
+        RequestArgs args;
+        args.settings = assignment.settings;
+        args.strings = assignment.strings;
+        args.settingCount = std::max<uint32_t>(
+            kSweepSettingCount, assignment.settings.empty() ? 0 : assignment.settings.rbegin()->first + 1);
+        const OwnedRequest request(args);
+        SweptAnswer swept{std::move(assignment), RunQuery(*item.partition, item.id, *request.record()), {}, {}};
+        swept.value = DecodeValue(swept.answer.shape, swept.answer.bytes);
+        if (swept.answer.result == RESULT_OK) swept.summary = SummarizeValue(swept.value);
+        answers.push_back(std::move(swept));
+    }
+    return answers;
+}
+
+std::string SweepLine(const SweepItem& item, const SweptAnswer& swept) {
+    std::string line = std::string(item.partition->name) + ' ' + HexId(item.id) + ' ' +
+                       ArgumentsText(swept.assignment) + ": " + ResultName(swept.answer.result);
+    if (swept.answer.result == RESULT_OK) line += ' ' + std::to_string(swept.answer.size) + ' ' + swept.summary;
+    return line;
+}
+
+}  // namespace hvldb

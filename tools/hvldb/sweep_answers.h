@@ -1,0 +1,47 @@
+// sweep_answers.h - what a sweep asks and what it gets: the public items,
+// each item's argument combinations, its answers, and the one line of text
+// that `hvldb sweep` prints per answer. The sweep and the answer pins both
+// take their answers from here, so a pin always digests the printed lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/database_image.h"
+#include "partitions.h"
+#include "query_runner.h"
+#include "sweep_domain.h"
+#include "sweep_walk.h"
+#include "value_decoder.h"
+
+namespace hvldb {
+
+struct SweepItem {
+    uint16_t id;
+    const PartitionInfo* partition;
+    std::vector<WalkStart> starts;
+};
+
+// One answer of a sweep: the arguments asked and what the library said.
+struct SweptAnswer {
+    Assignment assignment;
+    Answer answer;
+    DecodedValue value;
+    std::string summary;  // the value on one line; empty unless RESULT_OK
+};
+
+// The public items in ascending id order: every indexed id of a partition,
+// and the Drv ids that side tables answer (bundles, static choice lists, the
+// layout block).
+std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image);
+
+// The item asked under each argument combination its trees tell apart, in
+// the sweep's order.
+std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item);
+
+// The line `hvldb sweep` prints for one answer, without its newline:
+// partition, item, arguments, result, and for RESULT_OK size and value.
+std::string SweepLine(const SweepItem& item, const SweptAnswer& swept);
+
+}  // namespace hvldb
