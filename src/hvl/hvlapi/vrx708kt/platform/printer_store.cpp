@@ -56,11 +56,19 @@ struct PoolWriter {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Text past its first `count` bytes (count <= text.size()). Written with
+// remove_prefix rather than substr, whose range check would bring the
+// standard library's exception support into the shipped library.
+std::string_view After(std::string_view text, std::size_t count) {
+    text.remove_prefix(count);
+    return text;
+}
+
 std::string_view Trim(std::string_view line) {
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
+    line.remove_suffix(line.size() - 1 - line.find_last_not_of(" \t\r"));
+    return After(line, first);
 }
 
 // Value names compare without regard to ASCII case, as the spooler's do, and
@@ -85,7 +93,7 @@ std::size_t ParseQuoted(std::string_view text, PoolWriter* out) {
         } else if (text[i] == '"') {
             return i + 1;
         } else {
-            const text::DecodedCodePoint decoded = text::DecodeUtf8(text.substr(i));
+            const text::DecodedCodePoint decoded = text::DecodeUtf8(After(text, i));
             if (decoded.length == 0) return 0;
             char16_t units[text::kMaxUtf16Units];
             const std::size_t count = text::EncodeUtf16(decoded.codePoint, units);
@@ -106,7 +114,7 @@ int HexDigit(char c) {
 // Parses the data after '=' of one line into the pool.
 bool ParseData(std::string_view data, PoolWriter* out, uint32_t* type) {
     if (data.starts_with("dword:")) {
-        const std::string_view digits = data.substr(6);
+        const std::string_view digits = After(data, 6);
         if (digits.size() != 8) return false;
         uint32_t number = 0;
         for (const char c : digits) {
@@ -119,7 +127,7 @@ bool ParseData(std::string_view data, PoolWriter* out, uint32_t* type) {
         return true;
     }
     if (data.starts_with("hex:")) {
-        const std::string_view list = data.substr(4);
+        const std::string_view list = After(data, 4);
         std::size_t i = 0;
         while (i < list.size()) {
             if (i + 1 >= list.size()) return false;
@@ -155,7 +163,7 @@ bool ParseLine(std::string_view line, PoolWriter* out, StoredEntry* entry) {
     const std::size_t nameBytes = out->used - start;
     uint32_t type = 0;
     if (nameEnd == 0 || nameEnd >= line.size() || line[nameEnd] != '=' ||
-        !ParseData(Trim(line.substr(nameEnd + 1)), out, &type)) {
+        !ParseData(Trim(After(line, nameEnd + 1)), out, &type)) {
         out->used = start;
         return false;
     }
@@ -173,8 +181,11 @@ void ForEachLine(std::string_view text, Visit visit) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        visit(text.substr(0, end));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) {
+            visit(text);
+            break;
+        }
+        visit(std::string_view(text.data(), end));
         text.remove_prefix(end + 1);
     }
 }
