@@ -7,8 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "entry/access.h"
 #include "failing_store_heap.h"
+#include "fixture_image.h"
 #include "hvlapi.h"
+#include "image/image_graph.h"
 #include "platform/platform.h"
 #include "store_fixture.h"
 
@@ -69,6 +72,57 @@ TEST_F(PrinterHandles, EntryPointsAnswerAForeignHandleAsAPrinterWithoutValues) {
                   std::vector<uint8_t>(expected, expected + expectedSize))
             << std::hex << item;
     }
+}
+
+// Root item 0x0002 reads printer value "Mode" (named by item 0x0008 for key
+// 7): 1 when it holds 3, else 0 from its default case.
+struct ModeImage {
+    test::FixtureImage f;
+    ModeImage() {
+        using test::CaseNode;
+        using test::Node;
+        const uint32_t name = f.Text("Mode");
+        const uint32_t one = f.Bytes({1});
+        const uint32_t zero = f.Bytes({0});
+        f.Add(Node(KIND_SETTING_SWITCH, 1, 1, 0));            // 0: item 0x0008 on s0
+        f.Add(CaseNode(KIND_VALUE_CASE, 2, 7));                // 1
+        f.Add(Node(KIND_LEAF_TEXT, name, 5, kValueNameItem));  // 2
+        f.Add(Node(KIND_PRINTER_DATA_SWITCH, 4, 2, 7));        // 3: item 0x0002
+        f.Add(CaseNode(KIND_VALUE_CASE, 6, 3));                // 4
+        f.Add(CaseNode(KIND_DEFAULT_CASE, 7, 0));              // 5
+        f.Add(Node(KIND_LEAF_INT8, one, 1, 0x0002));           // 6
+        f.Add(Node(KIND_LEAF_INT8, zero, 1, 0x0002));          // 7
+        f.Index(0x0002, 3);
+        f.Index(kValueNameItem, 0);
+    }
+};
+
+TEST_F(PrinterHandles, TheEngineReadsThroughAForeignHandleAsThroughAPrinterWithoutTheValue) {
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    WritePrinter("Empty.reg", "");
+    const ModeImage image;
+    const struct {
+        const char* label;
+        platform::PrinterHandle handle;
+        const char16_t* printerName;
+        int32_t result;
+        int32_t value;
+    } kRequests[] = {
+        {"Office by name", nullptr, u"Office", RESULT_OK, 1},
+        {"Empty by name", nullptr, u"Empty", RESULT_OK, 0},
+        {"handle 0x1234", kForeign, nullptr, RESULT_OK, 0},
+        {"handle 0x1234 beside a name", kForeign, u"Office", RESULT_OK, 0},
+    };
+    for (const auto& request : kRequests) {
+        SCOPED_TRACE(request.label);
+        const RequestRecord record{request.handle, 0, 0, nullptr, 0, nullptr, request.printerName};
+        int32_t value = -1;  // an int8 leaf is answered as a 32-bit number
+        uint32_t size = 0;
+        EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof value, &value, &size),
+                  request.result);
+        EXPECT_EQ(value, request.value);
+    }
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
 TEST_F(PrinterHandles, ThreadsOpenReadAndCloseTogether) {
