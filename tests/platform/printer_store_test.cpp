@@ -208,9 +208,9 @@ TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter
         const char16_t* name;
         bool opens;
     } kPrinters[] = {
-        {u"Inside", true},      {u"Limit", true},         {u"Outside", false}, {u"LinkInside", false},
-        {u"Zero", false},       {u"Dangling", false},     {u"Fifo", false},    {u"Folder", false},
-        {u"OverLimit", false},  {u"Huge", false},
+        {u"Inside", true},  {u"Limit", true},     {u"Outside", false}, {u"LinkInside", false},
+        {u"Zero", false},   {u"Dangling", false}, {u"Fifo", false},    {u"Folder", false},
+        {u"OverLimit", false}, {u"Huge", false},
     };
     ExpectEndsWithin(5, [&] {
         bool held = true;
@@ -219,8 +219,8 @@ TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter
             const bool opened = platform::OpenPrinter(printer.name, &handle);
             const bool read = ReadValue(handle, u"A", 4).status == platform::kSuccess;
             if (opened != printer.opens || read != printer.opens) {
-                std::fprintf(stderr, "%s: opened %d, read %d\n",
-                             std::string(printer.name, printer.name + std::char_traits<char16_t>::length(printer.name)).c_str(),
+                const std::u16string_view name(printer.name);
+                std::fprintf(stderr, "%s: opened %d, read %d\n", std::string(name.begin(), name.end()).c_str(),
                              opened, read);
                 held = false;
             }
@@ -261,7 +261,8 @@ TEST_F(PrinterStore, AnOpenPrinterKeepsTheValuesItWasOpenedWith) {
         swap.replace(file);
         ExpectEndsWithin(1, [&] {
             const Read read = ReadValue(handle, u"A", 4);
-            return read.status == platform::kSuccess && read.data[0] == 5 && ReadValue(handle, u"B", 4).status == platform::kErrorNotFound;
+            return read.status == platform::kSuccess && read.data[0] == 5 &&
+                   ReadValue(handle, u"B", 4).status == platform::kErrorNotFound;
         });
         platform::ClosePrinter(handle);
         fs::remove(file);
