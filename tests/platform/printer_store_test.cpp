@@ -1,54 +1,33 @@
 // The POSIX printer-data store, through the platform layer and through the
 // shipped library's entry points.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "failing_store_heap.h"
 #include "hvlapi.h"
 #include "platform/platform.h"
+#include "store_fixture.h"
 
 namespace hvl {
 namespace {
 
 namespace fs = std::filesystem;
-
-class PrinterStore : public ::testing::Test {
-protected:
-    fs::path directory;
-
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("hvl-store-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        ::setenv("HVL_PRINTER_DATA_DIR", directory.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("HVL_PRINTER_DATA_DIR");
-        fs::remove_all(directory);
-    }
-    void WritePrinter(const std::string& fileName, const std::string& contents) {
-        std::ofstream(directory / fileName) << contents;
-    }
-};
-
-struct Read {
-    uint32_t status;
-    uint32_t type;
-    uint32_t needed;
-    std::vector<uint8_t> data;
-};
-
-Read ReadValue(platform::PrinterHandle handle, const std::u16string& name, uint32_t size) {
-    Read read{0, 0, 0, std::vector<uint8_t>(size, 0xCC)};
-    read.status = platform::GetPrinterData(handle, name.c_str(), &read.type, read.data.data(), size, &read.needed);
-    return read;
-}
+using testing::Read;
+using testing::ReadValue;
+using PrinterStore = testing::StoreTest;
 
 TEST_F(PrinterStore, ReadsValuesAsTheSpoolerWould) {
     WritePrinter("Office.reg",
@@ -168,6 +147,265 @@ TEST_F(PrinterStore, EntryPointsOpenThePrinterByNameForTheCall) {
     EXPECT_EQ(needed, 10u);
     const RequestRecord unknown{nullptr, 0, 0, nullptr, 0, nullptr, u"../Office"};
     EXPECT_EQ(HVL_AccessRootDataBase(0x0002, &unknown, 0, nullptr, &needed), RESULT_MORE_DATA);
+}
+
+TEST_F(PrinterStore, AByteOrderMarkStartsTheFileNotItsFirstName) {
+    const struct {
+        const char* contents;
+        uint32_t status;
+    } kFiles[] = {
+        {"\xEF\xBB\xBF\"A\"=dword:00000007\n", platform::kSuccess},
+        {"\xEF\xBB\xBF\"A\"=dword:00000007", platform::kSuccess},
+        {"\xEF\xBB\xBF\r\n\"A\"=dword:00000007\r\n", platform::kSuccess},
+        // Only the file's start may carry one: elsewhere it is text on a line.
+        {"; comment\n\xEF\xBB\xBF\"A\"=dword:00000007\n", platform::kErrorNotFound},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\"A\"=dword:00000007\n", platform::kErrorNotFound},
+        {"\xEF\xBB\xBF", platform::kErrorNotFound},
+    };
+    for (const auto& file : kFiles) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(file.contents)));
+        WritePrinter("Office.reg", file.contents);
+        platform::PrinterHandle handle = nullptr;
+        ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+        const Read read = ReadValue(handle, u"A", 4);
+        EXPECT_EQ(read.status, file.status);
+        if (file.status == platform::kSuccess) {
+            EXPECT_EQ(read.data[0], 7);
+        }
+        platform::ClosePrinter(handle);
+    }
+}
+
+// Runs body in a child process that an alarm ends after `seconds`: a read
+// that blocks, or grows without bound, fails the test instead of hanging it.
+// What the child writes to stderr shows in the failure.
+void ExpectEndsWithin(unsigned seconds, const std::function<bool()>& body) {
+    EXPECT_EXIT((::alarm(seconds), std::_Exit(body() ? 0 : 1)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter) {
+    const fs::path outside = directory.parent_path() / (directory.filename().string() + "-outside.reg");
+    std::ofstream(outside) << "\"A\"=dword:00000001\n";
+    WritePrinter("Inside.reg", "\"A\"=dword:00000001\n");
+    fs::create_symlink(outside, directory / "Outside.reg");
+    fs::create_symlink(directory / "Inside.reg", directory / "LinkInside.reg");
+    fs::create_symlink("/dev/zero", directory / "Zero.reg");
+    fs::create_symlink(directory / "Nowhere", directory / "Dangling.reg");
+    ASSERT_EQ(::mkfifo((directory / "Fifo.reg").c_str(), 0600), 0);
+    fs::create_directories(directory / "Folder.reg");
+    // A sparse gibibyte, and the sizes either side of the limit with a value
+    // on their last line, so that an accepted file is seen to be read whole.
+    const auto sized = [&](const char* name, uintmax_t size) {
+        const std::string line = "\n\"A\"=dword:00000001\n";
+        std::ofstream(directory / name) << std::string(size - line.size(), ' ') << line;
+    };
+    sized("Limit.reg", std::size_t{1} << 20);
+    sized("OverLimit.reg", (std::size_t{1} << 20) + 1);
+    std::ofstream(directory / "Huge.reg").close();
+    fs::resize_file(directory / "Huge.reg", uintmax_t{1} << 30);
+
+    const struct {
+        const char16_t* name;
+        bool opens;
+    } kPrinters[] = {
+        {u"Inside", true},  {u"Limit", true},     {u"Outside", false}, {u"LinkInside", false},
+        {u"Zero", false},   {u"Dangling", false}, {u"Fifo", false},    {u"Folder", false},
+        {u"OverLimit", false}, {u"Huge", false},
+    };
+    ExpectEndsWithin(5, [&] {
+        bool held = true;
+        for (const auto& printer : kPrinters) {
+            platform::PrinterHandle handle = nullptr;
+            const bool opened = platform::OpenPrinter(printer.name, &handle);
+            const bool read = ReadValue(handle, u"A", 4).status == platform::kSuccess;
+            if (opened != printer.opens || read != printer.opens) {
+                const std::u16string_view name(printer.name);
+                std::fprintf(stderr, "%s: opened %d, read %d\n", std::string(name.begin(), name.end()).c_str(),
+                             opened, read);
+                held = false;
+            }
+            if (opened) platform::ClosePrinter(handle);
+        }
+        return held;
+    });
+    // The store directory itself may be a link.
+    const fs::path linked = directory.parent_path() / (directory.filename().string() + "-link");
+    fs::create_directory_symlink(directory, linked);
+    ::setenv("HVL_PRINTER_DATA_DIR", linked.c_str(), 1);
+    platform::PrinterHandle handle = nullptr;
+    EXPECT_TRUE(platform::OpenPrinter(u"Inside", &handle));
+    platform::ClosePrinter(handle);
+    fs::remove(linked);
+    fs::remove(outside);
+}
+
+TEST_F(PrinterStore, AnOpenPrinterKeepsTheValuesItWasOpenedWith) {
+    // What takes the file's place after the open is never read: not a FIFO
+    // with no writer, not an endless device, not another file.
+    const struct {
+        const char* label;
+        std::function<void(const fs::path&)> replace;
+    } kSwaps[] = {
+        {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"other values", [](const fs::path& file) { std::ofstream(file) << "\"A\"=dword:00000009\n"; }},
+        {"nothing", [](const fs::path&) {}},
+    };
+    for (const auto& swap : kSwaps) {
+        SCOPED_TRACE(swap.label);
+        const fs::path file = directory / "Office.reg";
+        WritePrinter("Office.reg", "\"A\"=dword:00000005\n");
+        platform::PrinterHandle handle = nullptr;
+        ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+        fs::remove(file);
+        swap.replace(file);
+        ExpectEndsWithin(1, [&] {
+            const Read read = ReadValue(handle, u"A", 4);
+            return read.status == platform::kSuccess && read.data[0] == 5 &&
+                   ReadValue(handle, u"B", 4).status == platform::kErrorNotFound;
+        });
+        platform::ClosePrinter(handle);
+        fs::remove(file);
+    }
+}
+
+// Sets the process locale for a scope, if the system has it.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    [[nodiscard]] bool set() const { return set_; }
+
+private:
+    bool set_;
+};
+
+TEST_F(PrinterStore, ValueNamesFoldOnlyAsciiCaseUnderAnyLocale) {
+    WritePrinter("Office.reg",
+                 "\"VrxUI_SilentModeTime\"=dword:00000001\n"
+                 "\"\xC3\x84rger\"=dword:00000002\n"  // "Ärger"
+                 // Not UTF-8: a Latin-1 folding of its first byte would turn
+                 // it into the UTF-8 of U+3924 followed by 'a'.
+                 "\"\xC3\xA4\xA4" "a\"=dword:00000003\n");
+    const struct {
+        const char16_t* query;
+        uint32_t status;
+    } kQueries[] = {
+        {u"vrxui_silentmodetime", platform::kSuccess},
+        {u"VRXUI_SILENTMODETIME", platform::kSuccess},
+        {u"\u00C4RGER", platform::kSuccess},
+        {u"\u00E4rger", platform::kErrorNotFound},  // non-ASCII letters keep their case
+        {u"\u3924a", platform::kErrorNotFound},
+    };
+    // The setup installs these with locales-all.
+    const char* const kLocales[] = {"C", "tr_TR.UTF-8", "de_DE.ISO-8859-1"};
+    for (const char* locale : kLocales) {
+        if (!ProcessLocale(locale).set()) GTEST_SKIP() << "locale " << locale << " is not installed";
+    }
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const ProcessLocale scope(locale);
+        platform::PrinterHandle handle = nullptr;
+        ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+        for (const auto& query : kQueries) {
+            EXPECT_EQ(ReadValue(handle, query.query, 4).status, query.status)
+                << ::testing::PrintToString(std::u16string(query.query));
+        }
+        platform::ClosePrinter(handle);
+    }
+}
+
+// An unterminated name that runs into a page no one may read: a length check
+// that looks for the name's end first faults.
+class GuardedName {
+public:
+    // `units` code units of `unit`, ending where the guard page begins.
+    GuardedName(std::size_t units, char16_t unit) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        size_ = (units * sizeof(char16_t) + page - 1) / page * page + page;
+        base_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(base_, MAP_FAILED);
+        auto* guard = static_cast<char*>(base_) + size_ - page;
+        EXPECT_EQ(::mprotect(guard, page, PROT_NONE), 0);
+        name_ = reinterpret_cast<char16_t*>(guard) - units;
+        std::fill(name_, name_ + units, unit);
+    }
+    ~GuardedName() { ::munmap(base_, size_); }
+    GuardedName(const GuardedName&) = delete;
+    GuardedName& operator=(const GuardedName&) = delete;
+    [[nodiscard]] const char16_t* get() const { return name_; }
+
+private:
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+    char16_t* name_ = nullptr;
+};
+
+TEST_F(PrinterStore, OverlongNamesAreRefusedWithoutLookingForTheirEnd) {
+    const std::string longest(250, 'P');
+    WritePrinter(longest + ".reg", "\"A\"=dword:00000001\n");
+    const struct {
+        std::u16string name;
+        bool opens;
+    } kNames[] = {
+        {std::u16string(250, u'P'), true},
+        {std::u16string(251, u'P'), false},
+        {std::u16string(126, u'\u00E9'), false},  // 126 units, 252 UTF-8 bytes
+    };
+    for (const auto& name : kNames) {
+        platform::PrinterHandle handle = nullptr;
+        EXPECT_EQ(platform::OpenPrinter(name.name.c_str(), &handle), name.opens) << name.name.size();
+        if (handle != nullptr) platform::ClosePrinter(handle);
+    }
+
+    // No terminator before a guard page, for the platform and the entry
+    // points: a printer name of 2^17 units, a value name of a page's worth.
+    const GuardedName printerName(std::size_t{1} << 17, u'P');
+    platform::PrinterHandle handle = nullptr;
+    EXPECT_FALSE(platform::OpenPrinter(printerName.get(), &handle));
+    const RequestRecord request{nullptr, 0, 0, nullptr, 0, nullptr, printerName.get()};
+    uint32_t needed = 0;
+    EXPECT_EQ(HVL_AccessRootDataBase(0x0002, &request, 0, nullptr, &needed), RESULT_MORE_DATA);
+
+    WritePrinter("Office.reg", "\"AAAA\"=dword:00000001\n\"B\"=dword:00000002\n");
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+    const GuardedName valueName(2048, u'A');
+    EXPECT_EQ(ReadValue(handle, valueName.get(), 4).status, platform::kErrorNotFound);
+    platform::ClosePrinter(handle);
+}
+
+TEST_F(PrinterStore, EveryAllocationFailureFailsTheOpenAndLeavesNothingHeld) {
+    WritePrinter("Office.reg", "\"A\"=dword:00000004\n\"T\"=\"text\"\n");
+    WritePrinter("Empty.reg", "");
+    for (const char16_t* name : {u"Office", u"Empty"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(name)));
+        std::size_t failures = 0;
+        for (std::size_t n = 1;; ++n) {
+            testing::FailStoreAllocation(n);
+            platform::PrinterHandle handle = nullptr;
+            const bool opened = platform::OpenPrinter(name, &handle);
+            const std::size_t calls = testing::StoreAllocations();
+            if (opened) {
+                EXPECT_LT(calls, n) << "opened although allocation " << n << " failed";
+                if (name == std::u16string_view(u"Office")) {
+                    EXPECT_EQ(ReadValue(handle, u"A", 4).data[0], 4);
+                }
+                platform::ClosePrinter(handle);
+                EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_EQ(testing::StoreBlocksHeld(), 0) << "after failing allocation " << n;
+            ASSERT_LT(n, 16u) << "the open never succeeds";
+        }
+        // Each block the open takes was made to fail once; none at all would
+        // mean the store does not allocate through its heap.
+        EXPECT_GT(failures, 0u);
+    }
+    testing::FailStoreAllocation(0);
 }
 
 TEST(PrinterStoreDirectory, FallsBackToTheUserConfigDirectory) {

@@ -31,13 +31,14 @@ constexpr uint32_t kErrorMoreData = 234;
 // nonzero handle in *handle; false leaves *handle alone.
 [[nodiscard]] bool OpenPrinter(const HVL_WCHAR* name, PrinterHandle* handle);
 
-// Closes a handle that OpenPrinter gave.
+// Closes a handle that OpenPrinter gave; any other handle is left alone.
 void ClosePrinter(PrinterHandle handle);
 
 // Reads printer-data value `name` (NUL-terminated UTF-16). On kSuccess the
 // value's bytes stand in data and *needed holds their count; a value larger
 // than dataSize gives kErrorMoreData with *needed set; missing gives
-// kErrorNotFound. *type receives the value's type when it is found.
+// kErrorNotFound; a handle OpenPrinter did not give, or has closed, gives
+// kErrorInvalidHandle. *type receives the value's type when it is found.
 [[nodiscard]] uint32_t GetPrinterData(PrinterHandle handle, const HVL_WCHAR* name, uint32_t* type,
                                       uint8_t* data, uint32_t dataSize, uint32_t* needed);
 

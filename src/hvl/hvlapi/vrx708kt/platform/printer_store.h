@@ -1,38 +1,41 @@
 // printer_store.h - the printer-data store that stands in for the spooler on
 // POSIX systems.
 //
-// Printers live in a store directory, one file "<name>.reg" per printer (the
-// name in UTF-8) holding its values in registry-export lines:
+// Printers live in a store directory (store_file.h), one file "<name>.reg"
+// per printer (the name in UTF-8) holding its values in registry-export
+// lines:
 //     "Name"=dword:0000012c
 //     "Name"=hex:01,02,03
 //     "Name"="text"
-// with ';' comments and blank lines. A malformed line is skipped, never fatal.
-// The directory is HVL_PRINTER_DATA_DIR, else $XDG_CONFIG_HOME/hvl/printers,
-// else ~/.config/hvl/printers.
+// with ';' comments and blank lines; a UTF-8 byte-order mark at the start is
+// skipped. A malformed line is skipped, never fatal. A printer's file is read
+// and parsed once, when it is opened; its values are read from memory after
+// that, so nothing done to the file later reaches an open printer.
 //
-// Both functions allocate: callers that must not throw catch std::bad_alloc.
+// Nothing here throws; every block comes from StoreAllocate.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace hvl::platform {
 
-// A value as the spooler hands it out: its type (kTypeDword, kTypeBinary,
-// kTypeText) and its bytes; a text is NUL-terminated UTF-16 in little-endian
-// order.
-struct StoredValue {
-    uint32_t type = 0;
-    std::vector<uint8_t> bytes;
-};
+// The parsed values of one open printer.
+struct StoredPrinter;
 
-// The file of printer `name` (UTF-8) when it exists in the store. False for a
-// name the store cannot hold as a file name inside its directory.
-[[nodiscard]] bool FindPrinterFile(const std::string& name, std::string* path);
+// Opens printer `name` (NUL-terminated UTF-16): reads and parses its file.
+// Null when the store has no such printer, its file cannot be read (see
+// ReadPrinterFile), the name is ill-formed UTF-16 or longer than the store
+// holds (found without walking past that length), or memory runs out.
+[[nodiscard]] StoredPrinter* LoadStoredPrinter(const char16_t* name);
 
-// Reads value `name` (UTF-8) from a printer's file; the last well-formed line
-// of that name wins, as a later import overrides an earlier one.
-[[nodiscard]] bool FindStoredValue(const std::string& path, const std::string& name, StoredValue* found);
+// Frees what LoadStoredPrinter gave; null is ignored.
+void FreeStoredPrinter(StoredPrinter* printer);
+
+// Reads value `name` (NUL-terminated UTF-16) as the spooler's GetPrinterData
+// does: the last well-formed line of that name wins, names compare without
+// regard to ASCII case, and the results are the platform's (kSuccess,
+// kErrorMoreData with *needed set, kErrorNotFound).
+[[nodiscard]] uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uint32_t* type,
+                                       uint8_t* data, uint32_t dataSize, uint32_t* needed);
 
 }  // namespace hvl::platform

@@ -11,13 +11,8 @@ constexpr bool IsHighSurrogate(char32_t value) { return value >= 0xD800 && value
 constexpr bool IsLowSurrogate(char32_t value) { return value >= 0xDC00 && value <= 0xDFFF; }
 
 void AppendUtf16(char32_t codePoint, std::u16string* out) {
-    if (codePoint < 0x10000) {
-        out->push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    const char32_t offset = codePoint - 0x10000;
-    out->push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-    out->push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+    char16_t units[kMaxUtf16Units];
+    out->append(units, EncodeUtf16(codePoint, units));
 }
 
 }  // namespace
@@ -63,22 +58,43 @@ DecodedCodePoint DecodeUtf16(std::u16string_view text) noexcept {
     return {0x10000 + ((unit - 0xD800) << 10) + (static_cast<char32_t>(text[1]) - 0xDC00), 2};
 }
 
-void AppendUtf8(char32_t codePoint, std::string* out) {
+std::size_t EncodeUtf8(char32_t codePoint, char* out) noexcept {
     if (codePoint < 0x80) {
-        out->push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        out[0] = static_cast<char>(codePoint);
+        return 1;
     }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
+std::size_t EncodeUtf16(char32_t codePoint, char16_t* out) noexcept {
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char16_t>(codePoint);
+        return 1;
+    }
+    const char32_t offset = codePoint - 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (offset >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    return 2;
+}
+
+void AppendUtf8(char32_t codePoint, std::string* out) {
+    char units[kMaxUtf8Units];
+    out->append(units, EncodeUtf8(codePoint, units));
 }
 
 bool Utf8ToUtf16(std::string_view text, std::u16string* out) {

@@ -31,6 +31,14 @@ struct DecodedCodePoint {
 // (or U+FFFD, the replacement character).
 void AppendUtf8(char32_t codePoint, std::string* out);
 
+// The same forms written into a caller's buffer, for callers that take no
+// heap of the standard library: out has room for the longest form, and the
+// code units written are returned.
+constexpr std::size_t kMaxUtf8Units = 4;
+constexpr std::size_t kMaxUtf16Units = 2;
+[[nodiscard]] std::size_t EncodeUtf8(char32_t codePoint, char* out) noexcept;
+[[nodiscard]] std::size_t EncodeUtf16(char32_t codePoint, char16_t* out) noexcept;
+
 // Whole texts. False when the input is ill-formed, and *out is then empty;
 // they throw nothing of their own, only std::bad_alloc when memory runs out.
 [[nodiscard]] bool Utf8ToUtf16(std::string_view text, std::u16string* out);

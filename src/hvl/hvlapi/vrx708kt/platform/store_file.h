@@ -1,0 +1,38 @@
+// store_file.h - finding a printer's file in the store directory and reading
+// it whole, safely.
+//
+// The directory is HVL_PRINTER_DATA_DIR, else $XDG_CONFIG_HOME/hvl/printers,
+// else ~/.config/hvl/printers; it may itself be a link. The printer's file
+// "<name>.reg" in it is opened once, never through a link and never waiting
+// (a FIFO or device put in its place is refused, not read), and only a
+// regular file of at most kMaxStoreFileBytes is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace hvl::platform {
+
+// The largest printer file the store reads; a larger one is an unreadable
+// printer, so that no file can make an open take unbounded time or memory.
+constexpr std::size_t kMaxStoreFileBytes = std::size_t{1} << 20;
+
+// The longest printer name, in UTF-8 bytes, that the store holds as a file
+// name ("<name>.reg" stays within a file system's 255-byte names).
+constexpr std::size_t kMaxPrinterNameBytes = 250;
+
+// A file's bytes in a block from StoreAllocate (null when the file is empty).
+struct StoreFile {
+    uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+// Reads the file of printer `name` (UTF-8). False, with nothing allocated,
+// when the name could name another place (empty, ".", "..", a separator or
+// NUL inside, over kMaxPrinterNameBytes), when there is no such file or it is
+// a link, not a regular file or too large, or when reading or allocating
+// fails. The caller returns file->bytes to StoreFree.
+[[nodiscard]] bool ReadPrinterFile(std::string_view name, StoreFile* file);
+
+}  // namespace hvl::platform
