@@ -68,10 +68,12 @@ void WriteStoreFile(std::string_view contents) {
     ::close(fd);
 }
 
-// The lowest free descriptor: it moves up when a call leaves one open.
+// The lowest free descriptor: it moves up when a call leaves one open. The
+// root directory opens whatever the process was started with.
 int LowestFreeDescriptor() {
-    const int fd = ::dup(0);
-    if (fd >= 0) ::close(fd);
+    const int fd = ::open("/", O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0, "no descriptor is free");
+    ::close(fd);
     return fd;
 }
 
