@@ -1,10 +1,16 @@
 // fuzz_image - builds a whole image from the input and queries it through
 // the engine. Any answer is acceptable, a fault is not. With the first
-// byte's low bit set the verifier runs first, and an image it accepts must
-// never make the engine answer RESULT_ERROR.
+// byte's low bit set the verifier judges the image first, and an image it
+// accepts must never make the engine answer RESULT_ERROR.
+//
+// The fuzzing loop takes the verifier's verdict alone: wording a report for
+// every broken image cost most of each run. The full report, which must
+// agree with the verdict, is made there for accepted images only; the replay
+// of the kept corpus (every other build) makes it for every image judged.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 #include "builder/image_tables.h"
 #include "drv/drv_routes.h"
@@ -18,6 +24,12 @@
 namespace hvl::fuzz {
 namespace {
 
+#if defined(HVL_FUZZ_LOOP)
+constexpr bool kReportEveryImage = false;
+#else
+constexpr bool kReportEveryImage = true;
+#endif
+
 // Small numbers, so that indices made from the input often land in range.
 uint32_t SmallIndex(FuzzInput& in) {
     const uint8_t b = in.Byte();
@@ -27,8 +39,12 @@ uint32_t SmallIndex(FuzzInput& in) {
 // Builds the image from the input. Owned tables make every table exactly as
 // long as its count says: the counts are the only truth the engine has, and a
 // count longer than its array would be the harness's fault, not the engine's.
+// Each table takes one heap block of exactly its length (reserved before it
+// is filled), so that a read past it is the sanitizer's to see and no table
+// is copied while it grows.
 void ReadImage(FuzzInput& in, ImageTables& img) {
     const uint32_t nodeCount = in.Byte() % 64;
+    img.nodes.reserve(nodeCount);
     for (uint32_t i = 0; i < nodeCount; ++i) {
         const uint8_t kind = static_cast<uint8_t>(in.Byte() % 23);
         const uint32_t operand = SmallIndex(in);
@@ -42,32 +58,52 @@ void ReadImage(FuzzInput& in, ImageTables& img) {
         img.nodes.push_back({MakeHead(kind, operand), tail});
     }
     const uint32_t items = in.Byte() % 12;
+    img.itemIds.reserve(items);
+    img.itemRoots.reserve(items);
     for (uint32_t i = 0; i < items; ++i) {
         const uint8_t pick = in.Byte();
         static constexpr uint16_t kIds[] = {0x0008, 0x0002, 0x1003, 0x1012, 0x5002, 0x5008, 0x500E, 0x2001};
         img.itemIds.push_back(pick < 200 ? kIds[pick % 8] : in.Word16());
         img.itemRoots.push_back(SmallIndex(in));
     }
-    for (uint32_t i = in.Byte() % 8; i > 0; --i) img.int32Pool.push_back(static_cast<int32_t>(in.Word32()));
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.int16Pool.push_back(in.Word16());
-    for (uint32_t i = in.Byte() % 64; i > 0; --i) img.bytePool.push_back(in.Byte());
-    for (uint32_t i = in.Byte() % 16; i > 0; --i) img.stringPool.push_back(static_cast<uint8_t>('A' + in.Byte() % 4));
-    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+    img.int32Pool.resize(in.Byte() % 8);
+    for (int32_t& value : img.int32Pool) value = static_cast<int32_t>(in.Word32());
+    img.int16Pool.resize(in.Byte() % 16);
+    for (uint16_t& value : img.int16Pool) value = in.Word16();
+    img.bytePool.resize(in.Byte() % 64);
+    for (uint8_t& value : img.bytePool) value = in.Byte();
+    img.stringPool.resize(in.Byte() % 16);
+    for (uint8_t& value : img.stringPool) value = static_cast<uint8_t>('A' + in.Byte() % 4);
+    const uint32_t lists = in.Byte() % 3;
+    img.choiceSettingIndex.reserve(lists);
+    img.choiceListLength.reserve(lists);
+    img.choiceListStart.reserve(lists);
+    for (uint32_t i = lists; i > 0; --i) {
         img.choiceSettingIndex.push_back(static_cast<uint16_t>(in.Byte() % 32));
         img.choiceListLength.push_back(static_cast<uint16_t>(in.Byte() % 6));
         img.choiceListStart.push_back(static_cast<int32_t>(SmallIndex(in)));
     }
-    for (uint32_t i = in.Byte() % 8; i > 0; --i) {
+    const uint32_t values = in.Byte() % 8;
+    img.choiceValues.reserve(values);
+    img.choiceLabels.reserve(values);
+    for (uint32_t i = values; i > 0; --i) {
         img.choiceValues.push_back(static_cast<uint16_t>(in.Byte() % 8));
         img.choiceLabels.push_back(static_cast<int32_t>(in.Word16()));
     }
-    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+    const uint32_t bundles = in.Byte() % 3;
+    img.bundleIds.reserve(bundles);
+    img.bundleLength.reserve(bundles);
+    img.bundleStart.reserve(bundles);
+    for (uint32_t i = bundles; i > 0; --i) {
         img.bundleIds.push_back(static_cast<uint16_t>(0x1018 + in.Byte() % 6));
         img.bundleLength.push_back(static_cast<uint16_t>(in.Byte() % 4));
         img.bundleStart.push_back(SmallIndex(in));
     }
-    for (uint32_t i = in.Byte() % 6; i > 0; --i) img.bundleMembers.push_back(SmallIndex(in));
-    for (uint32_t i = in.Byte() % 3; i > 0; --i) {
+    img.bundleMembers.resize(in.Byte() % 6);
+    for (uint32_t& member : img.bundleMembers) member = SmallIndex(in);
+    const uint32_t keys = in.Byte() % 3;
+    img.layoutKeys.reserve(keys);
+    for (uint32_t i = keys; i > 0; --i) {
         LayoutKey key{};
         key.setting4 = static_cast<int16_t>(in.Byte() % 3);
         key.recordA = static_cast<uint16_t>(in.Byte() % 3);
@@ -95,22 +131,33 @@ bool HasPrinterDataSwitch(const ImageTables& img) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hvl;
     using namespace hvl::fuzz;
-    fake::ResetFakePlatform();
+    // The printer that every request names is made once; each input only
+    // sets its value. Nothing else of the fake platform changes between inputs.
+    static const platform::PrinterHandle printer = [] {
+        fake::ResetFakePlatform();
+        return fake::CallerHandle(HVL_WIDE("P"));
+    }();
     FuzzInput in{data, size};
-    const bool verifyFirst = (in.Byte() & 1) != 0;
+    const uint8_t mode = in.Byte();
+    const bool verifyFirst = (mode & 1) != 0;
     ImageTables owned;
     ReadImage(in, owned);
     const DatabaseImage image = owned.View();
 
     bool mustNotFail = false;
     if (verifyFirst) {
-        if (!VerifyImage(image).Passed()) return 0;
+        const bool passes = ImagePasses(image);
+        if ((passes || kReportEveryImage) && VerifyImage(image).Passed() != passes) {
+            std::fprintf(stderr, "the verifier's report and its verdict disagree\n");
+            std::abort();
+        }
+        if (!passes) return 0;
         // A printer-data selector depends on item 0x0008 naming a value for
         // its key, which is the printer's business rather than the image's shape.
         mustNotFail = !HasPrinterDataSwitch(owned);
     }
 
-    std::vector<int32_t> settings(96);
+    std::array<int32_t, 96> settings{};
     for (int32_t& setting : settings) setting = static_cast<int32_t>(in.Byte() % 4);
     const char* strings[] = {"A", "AB", "", nullptr, "BA"};
     RequestRecord request{};
@@ -118,14 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.settings = settings.data();
     request.stringCount = 5;
     request.strings = strings;
-    request.printerHandle = fake::CallerHandle(HVL_WIDE("P"));
+    request.printerHandle = printer;
     fake::SetPrinterDword(HVL_WIDE("P"), HVL_WIDE("AB"), in.Byte());
 
-    std::vector<uint16_t> ids = owned.itemIds;
-    for (const DrvRouteRow& row : kDrvRoutes) ids.push_back(row.id);
-    for (const uint16_t id : ids) {
+    // The image's own items, then every routed Drv id.
+    const auto ask = [&](uint16_t id) {
         const PartitionRange* partition = PartitionOfId(id);
-        if (partition == nullptr && !IsInternalId(id)) continue;  // answered by no path at all
+        if (partition == nullptr && !IsInternalId(id)) return;  // answered by no path at all
         uint32_t needed = 0;
         int32_t result;
         if (partition == nullptr) {
@@ -135,15 +181,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             result = AccessDataBase(image, partition->partition, id, &request, 0, nullptr, &needed);
             if (result == RESULT_MORE_DATA && needed <= (1u << 20)) {
-                std::vector<uint8_t> buffer(needed);
-                result = AccessDataBase(image, partition->partition, id, &request, needed, buffer.data(), &needed);
+                // Exactly the size asked for, so that a write past it is the
+                // sanitizer's to see; left unfilled, as the engine writes what it answers.
+                const std::unique_ptr<uint8_t[]> buffer(new uint8_t[needed]);
+                result = AccessDataBase(image, partition->partition, id, &request, needed, buffer.get(), &needed);
             }
         }
         if (mustNotFail && result == RESULT_ERROR) {
             std::fprintf(stderr, "verified image answered RESULT_ERROR for item 0x%04X\n", id);
             std::abort();
         }
-    }
+    };
+    for (const uint16_t id : owned.itemIds) ask(id);
+    for (const DrvRouteRow& row : kDrvRoutes) ask(row.id);
     if (fake::BlocksHeld() != 0) {
         std::fprintf(stderr, "a heap block is still held\n");
         std::abort();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace hvl::fuzz {
 
@@ -16,6 +17,22 @@ struct FuzzInput {
     uint16_t Word16() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
     uint32_t Word32() { return static_cast<uint32_t>(Word16()) | (static_cast<uint32_t>(Word16()) << 16); }
     bool Empty() const { return position >= size; }
+
+    // The bytes up to the next `separator` (or the end), which is consumed
+    // but not returned: how a target cuts names out of its input.
+    std::string_view Until(uint8_t separator) {
+        const std::size_t start = position;
+        while (position < size && data[position] != separator) ++position;
+        const std::string_view piece(reinterpret_cast<const char*>(data) + start, position - start);
+        if (position < size) ++position;
+        return piece;
+    }
+    // Every byte not read yet.
+    std::string_view Rest() {
+        const std::size_t start = position < size ? position : size;
+        position = size;
+        return {reinterpret_cast<const char*>(data) + start, size - start};
+    }
 };
 
 }  // namespace hvl::fuzz

@@ -32,6 +32,28 @@ void Measure(verify::VerifierContext& ctx) {
     f.stringNodes = static_cast<uint32_t>(ctx.caseStrings.size());
 }
 
+// The checks in the order that lets each rely on the ones before; a
+// verdict-only run ends after the first check that reports a problem.
+void RunChecks(verify::VerifierContext& ctx) {
+    const auto decided = [&ctx] { return ctx.verdictOnly && !ctx.out.problems.empty(); };
+    verify::FindMasksAndCaseStrings(ctx);
+    Measure(ctx);
+    if (!verify::CheckTables(ctx) || decided()) return;
+    verify::CheckItemIndex(ctx);
+    if (decided()) return;
+    verify::FindOwners(ctx);
+    for (uint32_t n = 0; n < ctx.image.nodeCount; ++n) {
+        verify::CheckNode(ctx, n);
+        if (decided()) return;
+    }
+    for (void (*check)(verify::VerifierContext&) :
+         {verify::CheckAcyclicAndDepth, verify::CheckReachability, verify::CheckLeafKeys, verify::CheckChoiceLists,
+          verify::CheckBundles, verify::CheckLayout}) {
+        check(ctx);
+        if (decided()) return;
+    }
+}
+
 }  // namespace
 
 std::string KindText(uint8_t kind) {
@@ -40,20 +62,15 @@ std::string KindText(uint8_t kind) {
 }
 
 ImageVerification VerifyImage(const DatabaseImage& image) {
-    verify::VerifierContext ctx{image, {}, {}, {}, {}};
-    verify::FindMasksAndCaseStrings(ctx);
-    Measure(ctx);
-    if (!verify::CheckTables(ctx)) return std::move(ctx.out);
-    verify::CheckItemIndex(ctx);
-    verify::FindOwners(ctx);
-    for (uint32_t n = 0; n < image.nodeCount; ++n) verify::CheckNode(ctx, n);
-    verify::CheckAcyclicAndDepth(ctx);
-    verify::CheckReachability(ctx);
-    verify::CheckLeafKeys(ctx);
-    verify::CheckChoiceLists(ctx);
-    verify::CheckBundles(ctx);
-    verify::CheckLayout(ctx);
+    verify::VerifierContext ctx{image, {}, {}, {}, {}, false};
+    RunChecks(ctx);
     return std::move(ctx.out);
+}
+
+bool ImagePasses(const DatabaseImage& image) {
+    verify::VerifierContext ctx{image, {}, {}, {}, {}, true};
+    RunChecks(ctx);
+    return ctx.out.problems.empty();
 }
 
 }  // namespace hvl

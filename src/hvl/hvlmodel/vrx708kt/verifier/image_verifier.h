@@ -65,6 +65,11 @@ struct ImageVerification {
 // bundle members, choice lists and layout records within their arrays.
 [[nodiscard]] ImageVerification VerifyImage(const DatabaseImage& image);
 
+// VerifyImage's verdict alone, the same for every image: it stops at the
+// first check that finds a problem and words no message, for callers that
+// judge many images and need only to know (the image fuzz target).
+[[nodiscard]] bool ImagePasses(const DatabaseImage& image);
+
 // The name of a node kind ("SettingSwitch"), or "kind N" for a kind the format does not define.
 std::string KindText(uint8_t kind);
 

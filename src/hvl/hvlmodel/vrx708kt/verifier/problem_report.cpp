@@ -18,6 +18,10 @@ std::string Hex(uint32_t value, int width) {
 }
 
 void Report(VerifierContext& ctx, const ProblemSite& site, const std::string& found, const std::string& expected) {
+    if (ctx.verdictOnly) {
+        if (ctx.out.problems.empty()) ctx.out.problems.push_back(ImageProblem{site.node, kNoItem, {}});
+        return;
+    }
     if (ctx.out.problems.size() >= kMostProblems) return;
     uint32_t item = kNoItem;
     std::string where = site.subject;

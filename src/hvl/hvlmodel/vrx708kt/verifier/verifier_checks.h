@@ -20,6 +20,7 @@ struct VerifierContext {
     std::vector<uint32_t> owner;    // by node: the item whose tree first reaches it, or kNoItem
     std::set<uint32_t> namedMasks;  // MaskSpecs that a MaskedSettingSwitch names
     std::set<uint32_t> caseStrings; // LeafBytes nodes holding a StringCase's text (in stringPool)
+    bool verdictOnly = false;       // ImagePasses: the first problem is kept, unworded, and ends the run
 };
 
 // Where a problem lies: a node (reported with its item and kind, and an
