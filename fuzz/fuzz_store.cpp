@@ -8,6 +8,7 @@
 // the same answer); otherwise (mode & 7) + 1 names are read through one
 // open handle, each twice.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,8 +47,14 @@ void RemoveStore() {
 
 void MakeStoreOnce() {
     if (!gDirectory.empty()) return;
+    // Every input rewrites the printer's file: a memory file system (where
+    // there is one) makes that about three times faster than a disk's.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hvl-fuzz-store-XXXXXX";
+    struct stat shm {};
+    const char* base = tmp != nullptr && *tmp != '\0' ? tmp
+                       : ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm"
+                                                                                 : "/tmp";
+    std::string pattern = std::string(base) + "/hvl-fuzz-store-XXXXXX";
     Check(::mkdtemp(pattern.data()) != nullptr, "no private store directory could be made");
     gDirectory = pattern;
     gFile = gDirectory + "/P.reg";
