@@ -20,10 +20,12 @@ fi
 
 find build/coverage -name '*.gcda' -delete 2>/dev/null || true
 cmake --workflow --preset coverage
-gcovr --root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches --print-summary \
-      --txt build/coverage/coverage.txt build/coverage | tee build/coverage/summary.txt
-gcovr --root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches --branches \
-      --txt build/coverage/branches.txt build/coverage >/dev/null
+# An assertion states what no input reaches, so its failing side is not a
+# branch to cover (the coverage build is a debug build, which keeps them).
+options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches
+         --exclude-branches-by-pattern '.*\bassert\(.*')
+gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt build/coverage | tee build/coverage/summary.txt
+gcovr "${options[@]}" --branches --txt build/coverage/branches.txt build/coverage >/dev/null
 echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"
 
 # The summary's "lines: 97.0% (...)" and "branches: 90.8% (...)".

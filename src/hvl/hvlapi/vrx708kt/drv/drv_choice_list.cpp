@@ -7,6 +7,7 @@
 // rule says. No buffer of our own is needed for the list itself.
 #include "drv/drv_choice_list.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "engine/byte_order.h"
@@ -232,7 +233,7 @@ int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, con
 int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                                const RequestRecord* request, uint32_t bufferSize, void* buffer,
                                uint32_t* sizeNeeded) {
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     LeafRef leaf{};
     const int32_t found = LookupItem(image, row.id, request, &leaf);
     if (found != RESULT_OK) return found;
@@ -256,8 +257,9 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& ro
 int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                              const RequestRecord* request, uint32_t bufferSize, void* buffer,
                              uint32_t* sizeNeeded) {
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
-    if (row.valueSetting == kNoRuleField) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
+    // Every StaticList row of the route table names its value setting.
+    assert(row.valueSetting != kNoRuleField);
 
     const ChoiceListTable& table = image.choiceLists;
     uint32_t list = 0;

@@ -2,6 +2,7 @@
 // by a key of six settings.
 #include "drv/drv_layout_record.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace hvl {
@@ -42,7 +43,7 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
         request->settingCount < kLayoutSettingCount) {
         return RESULT_BAD_SETTINGS;
     }
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     if (buffer == nullptr || bufferSize < kLayoutAnswerSize) {
         *sizeNeeded = kLayoutAnswerSize;
         return RESULT_MORE_DATA;
