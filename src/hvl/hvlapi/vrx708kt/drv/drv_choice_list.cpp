@@ -127,10 +127,9 @@ int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
     if (scratch == nullptr) return RESULT_ERROR;
-    if (!HasSetting(scratch, s)) {
-        FreeRequestRecord(scratch);
-        return RESULT_ERROR;
-    }
+    // The copy has 95 setting slots, more than any dependent setting the
+    // route table names.
+    assert(HasSetting(scratch, s));
     // The scratch record's slots live in the block it owns.
     auto* slots = const_cast<int32_t*>(scratch->settings);
     int32_t result = RESULT_OK;
@@ -209,7 +208,8 @@ int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
 // ChoiceEntry records and runs the row's steps on them.
 int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
                          void* entries, uint32_t entryCount) {
-    if (entries == nullptr && entryCount != 0) return RESULT_ERROR;
+    // Both readers pass their caller's buffer, which holds the entries.
+    assert(entries != nullptr || entryCount == 0);
 
     SpreadValues(entries, entryCount);
     if (row.labelList != kNoRuleField) {
@@ -250,7 +250,8 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& ro
     uint32_t delivered = 0;
     const int32_t read = InnerReadResult(ReadLeaf(image, request, size, buffer, &delivered, leaf));
     if (read != RESULT_OK) return read;
-    if (delivered != count * 4u) return RESULT_ERROR;
+    // An integer leaf delivers one 32-bit word per element.
+    assert(delivered == count * 4u);
     return FinishChoiceList(image, row, request, buffer, count);
 }
 

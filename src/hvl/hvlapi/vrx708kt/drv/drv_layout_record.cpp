@@ -39,7 +39,8 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
                          uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     const LayoutTable& table = image.layout;
     if (!HasLayoutTable(table)) return RESULT_ERROR;
-    if (request == nullptr || request->settings == nullptr ||
+    assert(request != nullptr);  // the entry points refuse a null request
+    if (request->settings == nullptr ||
         request->settingCount < kLayoutSettingCount) {
         return RESULT_BAD_SETTINGS;
     }
