@@ -3,11 +3,14 @@
 # under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, the test executables under valgrind memcheck, each fuzz
 # target for 60 seconds from its kept corpus, and the Windows DLL with the
-# same tests, cross-built with mingw-w64 and run under Wine.
+# same tests, cross-built with mingw-w64 and run under Wine. After the
+# default build, the line and branch coverage of the library, which fails
+# below its committed floors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset default
 bash scripts/check-install.sh build/default
+bash scripts/coverage.sh
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
 bash scripts/valgrind.sh

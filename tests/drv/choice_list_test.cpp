@@ -280,6 +280,7 @@ TEST(ChoiceLists, AvailabilityFailures) {
         {"extra values past the last match are ignored", false, {11, 8, 5, 6}, RESULT_OK, {0, 1, 1, 0}},
         {"another order marks matches as unavailable", false, {13, 11}, RESULT_OK, {1, 1, 0, 1}},
         {"used up before the last entry", false, {11, 13}, RESULT_ERROR, {0, 1, 0, 0}},
+        {"empty", false, {}, RESULT_ERROR, {0, 0, 0, 0}},
         {"delivered as bytes", true, {}, RESULT_ERROR, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -294,22 +294,32 @@ TEST(SilentBlock, EveryFailureGivesTheOffBlock) {
     }
 }
 
-// Item 0x0008 must name the value with a text: an image whose 0x0008 is a
-// silent-mode leaf (or any other kind) gives the OFF block instead of
-// asking itself again without end.
+// Item 0x0008 must name the value with a readable, non-empty text: an image
+// whose 0x0008 is a silent-mode leaf (or any other kind) gives the OFF block
+// instead of asking itself again without end, and so does an empty text or
+// one whose bytes lie outside the pool.
 TEST(SilentBlock, ValueNameThatIsNotATextGivesOff) {
     const auto h = fake::CallerHandle(kPrinter);
     fake::SetPrinterDword(kPrinter, kWindowName, 1u | (1439u << 16));
     fake::SetClock({2024, 3, 1, 12, 0, 0});
-    for (const bool selfReferring : {true, false}) {
+    const struct {
+        const char* what;
+        uint32_t (*name)(DrvFixture&);
+    } kNames[] = {
+        {"self-referring", [](DrvFixture& f) { return f.Computed(kValueNameItem, 7); }},
+        {"bytes", [](DrvFixture& f) { return f.Bytes(kValueNameItem, {'V', 0}); }},
+        {"empty text", [](DrvFixture& f) { return f.Leaf(KIND_LEAF_TEXT, 0, 0, kValueNameItem); }},
+        {"text outside the pool",
+         [](DrvFixture& f) { return f.Leaf(KIND_LEAF_TEXT, 0xFFFF00, 4, kValueNameItem); }},
+    };
+    for (const auto& name : kNames) {
         DrvFixture f;
-        f.Item(kValueNameItem, selfReferring ? f.Computed(kValueNameItem, 7)
-                                             : f.Bytes(kValueNameItem, {'V', 0}));
+        f.Item(kValueNameItem, name.name(f));
         const DatabaseImage view = f.View();
         const RequestRecord r = Settings(0).Request(h);
         const Answer a = Compute(view, 7, &r, 56);
-        EXPECT_EQ(a.result, RESULT_OK);
-        EXPECT_EQ(a.bytes, Block(SilentOffCommand));
+        EXPECT_EQ(a.result, RESULT_OK) << name.what;
+        EXPECT_EQ(a.bytes, Block(SilentOffCommand)) << name.what;
     }
 }
 

@@ -27,6 +27,9 @@ struct LayoutModel {
             {1, 0, 1, 1, 2, 0, 1, 0, 1, 0},  // same key: never reached
             {-1, 2, 383, 5, 1, 0, 1, 0, 1, 0},
             {3, 2, 271, 1, 1, 0, 0, 0, 2, 0},  // record C 2 does not exist
+            {4, 2, 271, 1, 1, 0, 2, 0, 0, 0},  // nor A 2
+            {5, 2, 271, 1, 1, 0, 0, 1, 0, 0},  // nor B 1
+            {6, 2, 271, 1, 1, 0, 0, 0, 0, 1},  // nor D 1
         };
     }
 };
@@ -64,8 +67,10 @@ TEST(LayoutRecord, CopiesTheRecordsOfTheFirstMatchingRow) {
         {"s6 differs", KeySettings(1, 0, 1, 1, 1, 0), RESULT_NO_VALUE, Bytes(192, kFill)},
         {"setting beyond 16 bits", KeySettings(1, 0, 1 + 65536, 1, 2, 0), RESULT_NO_VALUE,
          Bytes(192, kFill)},
-        {"row naming a missing record", KeySettings(3, 2, 271, 1, 1, 0), RESULT_ERROR,
-         Bytes(192, kFill)},
+        {"row naming a missing record C", KeySettings(3, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
+        {"row naming a missing record A", KeySettings(4, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
+        {"row naming a missing record B", KeySettings(5, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
+        {"row naming a missing record D", KeySettings(6, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
     };
     LayoutModel m;
     const DatabaseImage image = m.f.View();

@@ -69,6 +69,9 @@ TEST(AccessDataBase, EachPartitionAcceptsOnlyItsRange) {
         {Partition::SM, 0x6000, RESULT_NO_VALUE},    {Partition::SM, 0x6001, RESULT_MORE_DATA},
         {Partition::SM, 0x6FFF, RESULT_MORE_DATA},   {Partition::SM, 0x7000, RESULT_NO_VALUE},
         {Partition::SM, 0xFFFF6001, RESULT_MORE_DATA},
+        // A value that names no partition answers no id, not one past the table.
+        {static_cast<Partition>(6), 0x0001, RESULT_NO_VALUE},
+        {static_cast<Partition>(0xFF), 0x6001, RESULT_NO_VALUE},
     };
     const RequestRecord request{};
     for (const Case& c : cases) {

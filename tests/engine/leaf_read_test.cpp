@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/leaf_read.h"
+#include "image/image_graph.h"
 #include "fixture_image.h"
 
 namespace hvl {
@@ -106,15 +107,20 @@ TEST(ReadLeaf, TextOfEveryLengthWidensEachByte) {
 
 TEST(ReadLeaf, CountZeroAnswersEmpty) {
     LeafImage image;
-    const NodeEntry node = Node(KIND_LEAF_INT8, 0, 0, 1);
-    uint8_t byte = 0xCC;
-    uint32_t needed = 7;
-    EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 0, nullptr, &needed, {node.head, node.tail}), RESULT_MORE_DATA);
-    EXPECT_EQ(needed, 0u);
-    needed = 7;
-    EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 1, &byte, &needed, {node.head, node.tail}), RESULT_OK);
-    EXPECT_EQ(needed, 0u);
-    EXPECT_EQ(byte, 0xCC);
+    // Every stored kind: an empty value copies nothing, whatever its pool.
+    for (uint8_t kind = KIND_LEAF_BYTES; kind <= KIND_LEAF_TEXT; ++kind) {
+        SCOPED_TRACE(NodeKindName(kind));
+        const NodeEntry node = Node(kind, 0, 0, 1);
+        uint8_t byte = 0xCC;
+        uint32_t needed = 7;
+        EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 0, nullptr, &needed, {node.head, node.tail}),
+                  RESULT_MORE_DATA);
+        EXPECT_EQ(needed, 0u);
+        needed = 7;
+        EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 1, &byte, &needed, {node.head, node.tail}), RESULT_OK);
+        EXPECT_EQ(needed, 0u);
+        EXPECT_EQ(byte, 0xCC);
+    }
 }
 
 TEST(ReadLeaf, SliceOutsideItsPoolIsAnErrorOnlyWhenRead) {

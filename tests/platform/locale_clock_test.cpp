@@ -16,6 +16,7 @@ std::string CountryCodeUnder(const char* locale) {
     const uint32_t length = platform::GetLocaleCountryCode(nullptr, 0);
     std::string text;
     if (length != 0) {
+        EXPECT_EQ(platform::GetLocaleCountryCode(text.data(), 0), length);  // size 0 asks too
         text.assign(length, '?');
         const uint32_t written = platform::GetLocaleCountryCode(text.data(), length);
         EXPECT_EQ(written, length);
@@ -56,6 +57,9 @@ TEST(FixedHeap, BlocksAreUsable) {
     static_cast<unsigned char*>(block)[63] = 1;
     platform::FreeFixed(block);
     platform::FreeFixed(nullptr);
+    void* empty = platform::AllocFixed(0);  // a block, never the null of an exhausted heap
+    EXPECT_NE(empty, nullptr);
+    platform::FreeFixed(empty);
 }
 
 }  // namespace

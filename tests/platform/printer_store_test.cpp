@@ -19,6 +19,8 @@
 #include "failing_store_heap.h"
 #include "hvlapi.h"
 #include "platform/platform.h"
+#include "platform/printer_store.h"
+#include "platform/store_file.h"
 #include "store_fixture.h"
 
 namespace hvl {
@@ -70,6 +72,95 @@ TEST_F(PrinterStore, ReadsValuesAsTheSpoolerWould) {
     EXPECT_EQ(ReadValue(handle, u"Missing", 4).status, platform::kErrorNotFound);
     EXPECT_EQ(ReadValue(handle, u"Quote\"d", 4).status, platform::kSuccess);
     platform::ClosePrinter(handle);
+}
+
+// Each line alone in a file: what a read of its value "V" gives. A line the
+// spooler could not have written is skipped, not read in part.
+TEST_F(PrinterStore, EachLineIsReadWholeOrSkipped) {
+    const std::vector<uint8_t> kNone;
+    const struct {
+        const char* line;
+        uint32_t type;  // 0: the line is skipped
+        std::vector<uint8_t> value;
+    } kLines[] = {
+        {"\"V\"=dword:0a0B0c0D", platform::kTypeDword, {0x0D, 0x0C, 0x0B, 0x0A}},
+        {"\"V\"=dword:abcdefAF", platform::kTypeDword, {0xAF, 0xEF, 0xCD, 0xAB}},
+        {"\"V\"=hex:fF,0a,A0", platform::kTypeBinary, {0xFF, 0x0A, 0xA0}},
+        {"\"V\"=hex:", platform::kTypeBinary, kNone},
+        {"  \"V\"= \"a\\\\b\\c\" \t", platform::kTypeText, {'a', 0, '\\', 0, 'b', 0, '\\', 0, 'c', 0, 0, 0}},
+        {"\"V\"=\"\xF0\x9F\x96\xA8\"", platform::kTypeText, {0x3D, 0xD8, 0xA8, 0xDD, 0, 0}},
+        {"\"V\"=dword:0000000g", 0, kNone},
+        {"\"V\"=dword:0000000G", 0, kNone},
+        {"\"V\"=dword:0000000/", 0, kNone},
+        {"\"V\"=dword:0000000:", 0, kNone},
+        {"\"V\"=dword:000000001", 0, kNone},
+        {"\"V\"=hex:1", 0, kNone},
+        {"\"V\"=hex:1g", 0, kNone},
+        {"\"V\"=hex:g1", 0, kNone},
+        {"\"V\"=hex:01,", 0, kNone},
+        {"\"V\"=hex:0102", 0, kNone},
+        {"\"V\"=\"text\" junk", 0, kNone},
+        {"\"V\"=\"unterminated", 0, kNone},
+        {"\"V\"=\"ends in a backslash\\", 0, kNone},
+        {"\"V\"=text", 0, kNone},
+        {"\"V\"=", 0, kNone},
+        {"\"V\"", 0, kNone},
+        {"\"V\" dword:00000001", 0, kNone},
+        {"\"V=dword:00000001", 0, kNone},
+        {"V=dword:00000001", 0, kNone},
+    };
+    for (const auto& line : kLines) {
+        SCOPED_TRACE(line.line);
+        WritePrinter("Office.reg", std::string(line.line) + "\n");
+        platform::PrinterHandle handle = nullptr;
+        ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+        const Read read = ReadValue(handle, u"V", 16);
+        if (line.type == 0) {
+            EXPECT_EQ(read.status, platform::kErrorNotFound);
+        } else {
+            EXPECT_EQ(read.status, platform::kSuccess);
+            EXPECT_EQ(read.type, line.type);
+            ASSERT_EQ(read.needed, line.value.size());
+            EXPECT_EQ(std::vector<uint8_t>(read.data.begin(), read.data.begin() + read.needed), line.value);
+        }
+        platform::ClosePrinter(handle);
+    }
+}
+
+// The calls a caller may make with null or empty arguments: each is refused
+// or ignored, none is followed.
+TEST_F(PrinterStore, NullArgumentsAreRefusedOrIgnored) {
+    WritePrinter("Office.reg", "\"A\"=dword:00000006\n\"Empty\"=hex:\n");
+    EXPECT_FALSE(platform::OpenPrinter(u"Office", nullptr));
+    platform::ClosePrinter(nullptr);
+    uint32_t type = 0;
+    uint32_t needed = 0;
+    uint8_t data[4] = {};
+    EXPECT_EQ(platform::GetPrinterData(nullptr, u"A", &type, data, 4, &needed), platform::kErrorInvalidHandle);
+
+    platform::PrinterHandle handle = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+    EXPECT_EQ(platform::GetPrinterData(handle, nullptr, &type, data, 4, &needed), platform::kErrorNotFound);
+    // The type and size words are optional; the value still arrives.
+    EXPECT_EQ(platform::GetPrinterData(handle, u"A", nullptr, data, 4, nullptr), platform::kSuccess);
+    EXPECT_EQ(data[0], 6);
+    // An empty value needs no buffer; a value that is not empty does.
+    EXPECT_EQ(platform::GetPrinterData(handle, u"Empty", &type, nullptr, 0, &needed), platform::kSuccess);
+    EXPECT_EQ(needed, 0u);
+    EXPECT_EQ(platform::GetPrinterData(handle, u"A", &type, nullptr, 4, &needed), platform::kErrorMoreData);
+    EXPECT_EQ(needed, 4u);
+    // A value name that is a prefix of the stored one names no value.
+    EXPECT_EQ(platform::GetPrinterData(handle, u"Emp", &type, data, 4, &needed), platform::kErrorNotFound);
+    platform::ClosePrinter(handle);
+
+    EXPECT_EQ(platform::LoadStoredPrinter(nullptr), nullptr);
+    platform::FreeStoredPrinter(nullptr);
+    platform::StoreFile file;
+    EXPECT_FALSE(platform::ReadPrinterFile("Office", nullptr));
+    // A NUL would end the file name early and name another file.
+    WritePrinter("Off.reg", "\"A\"=dword:00000001\n");
+    EXPECT_FALSE(platform::ReadPrinterFile(std::string_view("Off\0ice", 7), &file));
+    platform::GetLocalTime(nullptr);
 }
 
 TEST_F(PrinterStore, NamesThatCouldLeaveTheDirectoryCannotBeOpened) {
@@ -353,6 +444,7 @@ TEST_F(PrinterStore, OverlongNamesAreRefusedWithoutLookingForTheirEnd) {
         {std::u16string(250, u'P'), true},
         {std::u16string(251, u'P'), false},
         {std::u16string(126, u'\u00E9'), false},  // 126 units, 252 UTF-8 bytes
+        {std::u16string(250, u'\u20AC'), false},  // 250 units, 750 UTF-8 bytes
     };
     for (const auto& name : kNames) {
         platform::PrinterHandle handle = nullptr;
@@ -423,6 +515,16 @@ TEST(PrinterStoreDirectory, FallsBackToTheUserConfigDirectory) {
     ::setenv("XDG_CONFIG_HOME", (home / "xdg").c_str(), 1);
     handle = nullptr;
     EXPECT_FALSE(platform::OpenPrinter(u"Home", &handle));
+    // An empty setting counts as none; with no HOME either there is no store.
+    ::setenv("HVL_PRINTER_DATA_DIR", "", 1);
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    handle = nullptr;
+    EXPECT_TRUE(platform::OpenPrinter(u"Home", &handle));
+    if (handle) platform::ClosePrinter(handle);
+    ::unsetenv("HOME");
+    handle = nullptr;
+    EXPECT_FALSE(platform::OpenPrinter(u"Home", &handle));
+    ::unsetenv("HVL_PRINTER_DATA_DIR");
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", restoreHome.c_str(), 1);
     fs::remove_all(home);

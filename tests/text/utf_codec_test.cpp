@@ -62,6 +62,7 @@ const CodecCase kCases[] = {
     {"unpaired low surrogate", std::nullopt, Units({u'a', 0xDC00, u'b'})},
     {"pair in reverse order", std::nullopt, Units({0xDC00, 0xD800})},
     {"two low surrogates", std::nullopt, Units({0xDC00, 0xDC00})},
+    {"high surrogate before U+E000", std::nullopt, Units({0xDBFF, 0xE000})},
     {"high surrogate before a pair", std::nullopt, Units({0xD800, 0xD800, 0xDC00})},
 };
 
@@ -84,6 +85,13 @@ TEST(UtfCodec, ConvertsWellFormedTextBothWaysAndRefusesIllFormedTextWhole) {
             EXPECT_TRUE(utf8.empty());
         }
     }
+}
+
+// The store's parsers step through text by the decoded length and stop at
+// 0: an empty text must give 0, never a code point read past its end.
+TEST(UtfCodec, DecodingNothingTakesNothing) {
+    EXPECT_EQ(DecodeUtf8(std::string_view("A", 0)).length, 0u);
+    EXPECT_EQ(DecodeUtf16(std::u16string_view(u"A", 0)).length, 0u);
 }
 
 }  // namespace

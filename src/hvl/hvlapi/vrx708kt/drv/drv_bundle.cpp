@@ -6,6 +6,8 @@
 // need no second walk.
 #include "drv/drv_bundle.h"
 
+#include <cassert>
+
 #include "engine/leaf_read.h"
 #include "engine/tree_walk.h"
 #include "image/image_graph.h"
@@ -82,7 +84,7 @@ int32_t CopyPieces(const DatabaseImage& image, const RequestRecord* request,
 
 int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                    uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     if (!HasBundleTable(image)) return RESULT_NO_VALUE;
     const BundleTable& table = image.bundles;
     const auto id = static_cast<uint16_t>(itemId);

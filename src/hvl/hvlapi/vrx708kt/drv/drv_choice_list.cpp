@@ -7,6 +7,7 @@
 // rule says. No buffer of our own is needed for the list itself.
 #include "drv/drv_choice_list.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "engine/byte_order.h"
@@ -126,10 +127,9 @@ int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
     if (scratch == nullptr) return RESULT_ERROR;
-    if (!HasSetting(scratch, s)) {
-        FreeRequestRecord(scratch);
-        return RESULT_ERROR;
-    }
+    // The copy has 95 setting slots, more than any dependent setting the
+    // route table names.
+    assert(HasSetting(scratch, s));
     // The scratch record's slots live in the block it owns.
     auto* slots = const_cast<int32_t*>(scratch->settings);
     int32_t result = RESULT_OK;
@@ -208,7 +208,8 @@ int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
 // ChoiceEntry records and runs the row's steps on them.
 int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
                          void* entries, uint32_t entryCount) {
-    if (entries == nullptr && entryCount != 0) return RESULT_ERROR;
+    // Both readers pass their caller's buffer, which holds the entries.
+    assert(entries != nullptr || entryCount == 0);
 
     SpreadValues(entries, entryCount);
     if (row.labelList != kNoRuleField) {
@@ -232,7 +233,7 @@ int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, con
 int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                                const RequestRecord* request, uint32_t bufferSize, void* buffer,
                                uint32_t* sizeNeeded) {
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     LeafRef leaf{};
     const int32_t found = LookupItem(image, row.id, request, &leaf);
     if (found != RESULT_OK) return found;
@@ -249,15 +250,17 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& ro
     uint32_t delivered = 0;
     const int32_t read = InnerReadResult(ReadLeaf(image, request, size, buffer, &delivered, leaf));
     if (read != RESULT_OK) return read;
-    if (delivered != count * 4u) return RESULT_ERROR;
+    // An integer leaf delivers one 32-bit word per element.
+    assert(delivered == count * 4u);
     return FinishChoiceList(image, row, request, buffer, count);
 }
 
 int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
                              const RequestRecord* request, uint32_t bufferSize, void* buffer,
                              uint32_t* sizeNeeded) {
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
-    if (row.valueSetting == kNoRuleField) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
+    // Every StaticList row of the route table names its value setting.
+    assert(row.valueSetting != kNoRuleField);
 
     const ChoiceListTable& table = image.choiceLists;
     uint32_t list = 0;

@@ -2,6 +2,7 @@
 // by a key of six settings.
 #include "drv/drv_layout_record.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace hvl {
@@ -38,11 +39,12 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
                          uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     const LayoutTable& table = image.layout;
     if (!HasLayoutTable(table)) return RESULT_ERROR;
-    if (request == nullptr || request->settings == nullptr ||
+    assert(request != nullptr);  // the entry points refuse a null request
+    if (request->settings == nullptr ||
         request->settingCount < kLayoutSettingCount) {
         return RESULT_BAD_SETTINGS;
     }
-    if (sizeNeeded == nullptr) return RESULT_ERROR;
+    assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     if (buffer == nullptr || bufferSize < kLayoutAnswerSize) {
         *sizeNeeded = kLayoutAnswerSize;
         return RESULT_MORE_DATA;

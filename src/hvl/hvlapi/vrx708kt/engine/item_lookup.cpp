@@ -2,6 +2,7 @@
 #include "engine/item_lookup.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "engine/tree_walk.h"
@@ -55,7 +56,10 @@ uint32_t FindFirstId(const uint16_t* ids, uint32_t count, uint16_t id) {
         std::memcpy(either, &any, sizeof either);
         if ((either[0] | either[1]) == 0) continue;
         if (FirstEqualLane(low, &lane)) return position + lane;
-        if (FirstEqualLane(high, &lane)) return position + 8 + lane;
+        // One half matched and the low one did not.
+        [[maybe_unused]] const bool inHigh = FirstEqualLane(high, &lane);
+        assert(inHigh);
+        return position + 8 + lane;
     }
     for (; position + 8 <= count; position += 8) {
         if (FirstEqualLane(compare(position), &lane)) return position + lane;

@@ -2,6 +2,7 @@
 #include "engine/leaf_read.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "engine/byte_order.h"
@@ -85,14 +86,16 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
             }
             return RESULT_OK;
         }
-        case KIND_LEAF_INT32: {
+        case KIND_LEAF_INT32:
+        default: {
+            // ReadLeaf comes here only with a kind DeliveredElementSize sizes,
+            // so the one kind left is int32.
+            assert(kind == KIND_LEAF_INT32);
             if (image.int32Pool == nullptr || !SliceFits(operand, count, image.int32Count)) return RESULT_ERROR;
             const int32_t* in = image.int32Pool + operand;
             for (uint32_t i = 0; i < count; ++i) StoreInt32(out, 4 * i, in[i]);
             return RESULT_OK;
         }
-        default:
-            return RESULT_ERROR;
     }
 }
 

@@ -5,6 +5,7 @@
 // instead of exhausting the stack.
 #include "engine/tree_walk.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +48,15 @@ constexpr Step Answered(int32_t result) { return {Step::Kind::Answer, result, {}
 constexpr Step WalkOn(NodeEntry next) { return {Step::Kind::WalkOn, RESULT_OK, next}; }
 
 [[nodiscard]] int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth);
+
+// The run of a node whose kind the caller has dispatched on: a run kind or
+// a selector other than a MaskedSettingSwitch, which RunOf never refuses.
+[[nodiscard]] NodeRun RunOfKnownKind(const DatabaseImage& image, NodeEntry node) {
+    NodeRun run;
+    [[maybe_unused]] const bool heads = RunOf(image, node, &run);
+    assert(heads && NodeKindOf(node.head) != KIND_MASKED_SETTING_SWITCH);
+    return run;
+}
 
 // The nodes of a run that lie inside the node table, [begin, end), counted
 // from its first; cutShort when the run reaches past the table. A scan reads
@@ -126,8 +136,7 @@ struct RunInTable {
 }
 
 [[nodiscard]] int32_t WalkGuardedRun(const Walk& walk, NodeEntry node, uint32_t depth) {
-    NodeRun run;
-    if (!RunOf(walk.image, node, &run)) return RESULT_ERROR;
+    const NodeRun run = RunOfKnownKind(walk.image, node);
     const uint16_t settingIndex = KeyOf(node.tail);
     const RunInTable nodes = InTable(walk.image, run);
     // The setting is read when the first Guard needs it, and kept for the
@@ -143,9 +152,7 @@ struct RunInTable {
                 haveSetting = true;
             }
             if (setting != static_cast<int32_t>(KeyOf(child.tail))) continue;
-            NodeRun guarded;
-            if (!RunOf(walk.image, child, &guarded)) return RESULT_ERROR;
-            result = WalkRun(walk, guarded, depth + 1);
+            result = WalkRun(walk, RunOfKnownKind(walk.image, child), depth + 1);
         } else {
             result = WalkAt(walk, child, depth + 1);
         }
@@ -207,8 +214,7 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
     if (named != RESULT_OK) return RESULT_ERROR;
 
     if (walk.request == nullptr || walk.request->printerHandle == nullptr) return RESULT_NO_TARGET;
-    NodeRun cases;
-    if (!RunOf(image, node, &cases)) return RESULT_ERROR;
+    const NodeRun cases = RunOfKnownKind(image, node);
     int32_t value = 0;
     const int32_t read = ReadPrinterDataDword(image, walk.request->printerHandle, name.head, name.tail, &value);
     Step step = Answered(RESULT_NO_VALUE);
@@ -257,8 +263,7 @@ struct StringArgument {
 // target.
 [[nodiscard]] Step ChooseStringCase(const Walk& walk, NodeEntry node) {
     const DatabaseImage& image = walk.image;
-    NodeRun cases;
-    if (!RunOf(image, node, &cases)) return Answered(RESULT_ERROR);
+    const NodeRun cases = RunOfKnownKind(image, node);
     const uint16_t stringIndex = KeyOf(node.tail);
     const RunInTable nodes = InTable(image, cases);
     StringArgument argument;

@@ -7,7 +7,7 @@ namespace {
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
 constexpr bool IsSurrogate(char32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
-constexpr bool IsHighSurrogate(char32_t value) { return value >= 0xD800 && value <= 0xDBFF; }
+constexpr char32_t kLastHighSurrogate = 0xDBFF;
 constexpr bool IsLowSurrogate(char32_t value) { return value >= 0xDC00 && value <= 0xDFFF; }
 
 void AppendUtf16(char32_t codePoint, std::u16string* out) {
@@ -54,7 +54,9 @@ DecodedCodePoint DecodeUtf16(std::u16string_view text) noexcept {
     if (text.empty()) return {};
     const char32_t unit = text[0];
     if (!IsSurrogate(unit)) return {unit, 1};
-    if (!IsHighSurrogate(unit) || text.size() < 2 || !IsLowSurrogate(text[1])) return {};
+    // unit is a surrogate here, so one above the high ones is a low one and
+    // cannot lead.
+    if (unit > kLastHighSurrogate || text.size() < 2 || !IsLowSurrogate(text[1])) return {};
     return {0x10000 + ((unit - 0xD800) << 10) + (static_cast<char32_t>(text[1]) - 0xDC00), 2};
 }
 

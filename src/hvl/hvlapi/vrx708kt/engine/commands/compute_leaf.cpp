@@ -1,6 +1,8 @@
 // compute_leaf.cpp - which computed value a LeafComputed leaf asks for.
 #include "engine/commands/compute_leaf.h"
 
+#include <cassert>
+
 #include "engine/commands/computed_commands.h"
 #include "image/image_graph.h"
 
@@ -23,9 +25,11 @@ int32_t ComputeLeafValue(const DatabaseImage& image, uint16_t subKind, const Req
         case ComputedKind::FlagCommand:
             return ComputeFlagCommand(request, bufferSize, buffer, sizeNeeded);
         case ComputedKind::SilentBlock:
+        default:
+            // IsComputedKind admits the seven kinds only, so this is the last.
+            assert(subKind == static_cast<uint16_t>(ComputedKind::SilentBlock));
             return ComputeSilentBlock(image, request, bufferSize, buffer, sizeNeeded);
     }
-    return RESULT_NO_VALUE;
 }
 
 }  // namespace hvl

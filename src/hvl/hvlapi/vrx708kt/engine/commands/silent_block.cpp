@@ -1,5 +1,6 @@
 // silent_block.cpp - the silent-mode block: ON while the local time lies in
 // the silent-mode window the printer stores, OFF otherwise.
+#include <cassert>
 #include <cstring>
 
 #include "engine/byte_order.h"
@@ -49,10 +50,10 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
         return false;
     }
     uint32_t nameSize = 0;
-    if (ReadLeaf(image, &nameRequest, 0, nullptr, &nameSize, nameLeaf) != RESULT_MORE_DATA ||
-        nameSize == 0) {
-        return false;
-    }
+    // A text leaf asked without a buffer always answers with its size.
+    [[maybe_unused]] const int32_t sized = ReadLeaf(image, &nameRequest, 0, nullptr, &nameSize, nameLeaf);
+    assert(sized == RESULT_MORE_DATA);
+    if (nameSize == 0) return false;
     // Two spare zero bytes past the answer keep the name terminated even if
     // the image's leaf lacks its NUL or has an odd size.
     const std::size_t blockSize = static_cast<std::size_t>(nameSize) + 2 * sizeof(HVL_WCHAR);
