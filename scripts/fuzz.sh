@@ -34,7 +34,15 @@ for target in "${targets[@]}"; do
     [ "$target" = store ] && dict=fuzz/store.dict
     scratch=build/fuzz/new-$target
     mkdir -p "$scratch"
-    echo "== fuzz_$target for ${seconds}s"
+    log=build/fuzz/fuzz_$target.log
+    echo "== fuzz_$target for ${seconds}s (full output in $log)"
+    status=0
     ./build/fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=1 \
-        -dict="$dict" -artifact_prefix=build/fuzz/ "$scratch" fuzz/corpus/$target 2>&1 | tail -n 12
+        -dict="$dict" -artifact_prefix=build/fuzz/ "$scratch" fuzz/corpus/$target \
+        >"$log" 2>&1 || status=$?
+    # The last coverage line (cov: edges, ft: features, corp: inputs) and
+    # the final figures; a crash's report in full.
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+    if [ "$status" -ne 0 ]; then cat "$log"; exit "$status"; fi
+    grep '^stat::' "$log"
 done
