@@ -42,13 +42,25 @@ install(FILES
     DESTINATION ${HVL_INSTALL_CMAKEDIR}
     COMPONENT development)
 
-# The pkg-config file finds its prefix relative to its own directory, so an
-# installed tree can be moved (or installed with --prefix) and still work.
+# The pkg-config file. Installed into /usr (the Debian packages) it names
+# plain /usr paths, as every other package's file there does. Anywhere else
+# it finds its prefix relative to its own directory, so an installed tree can
+# be moved (or installed with --prefix) and still work. The choice is made
+# when installing, as only then is the prefix known.
 file(RELATIVE_PATH HVL_PC_TO_PREFIX
     /hvl-prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /hvl-prefix)
 string(REGEX REPLACE "/$" "" HVL_PC_TO_PREFIX "${HVL_PC_TO_PREFIX}")
+set(HVL_PC_PREFIX "\${pcfiledir}/${HVL_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/hvl_vrx708kt.pc.in
-    ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708kt.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hvl_vrx708kt.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig-relocatable/hvl_vrx708kt.pc @ONLY)
+set(HVL_PC_PREFIX /usr)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/hvl_vrx708kt.pc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig-usr/hvl_vrx708kt.pc @ONLY)
+install(CODE "
+    set(hvl_pc_form relocatable)
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(hvl_pc_form usr)
+    endif()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\" TYPE FILE
+         FILES \"${CMAKE_CURRENT_BINARY_DIR}/pkgconfig-\${hvl_pc_form}/hvl_vrx708kt.pc\")"
     COMPONENT development)

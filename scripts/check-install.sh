@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and builds and runs the
 # consumer program against it twice: with CMake's find_package and with
-# pkg-config. Usage: scripts/check-install.sh [BUILD_DIR] (default build/default).
+# pkg-config. Then builds it once more with the source tree added to its own
+# build (add_subdirectory), linking the alias target.
+# Usage: scripts/check-install.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/default}
@@ -27,4 +29,12 @@ cc -std=c11 -Wall -Wextra -Werror tests/consumer/consumer.c -o "$work/consumer-p
 LD_LIBRARY_PATH="$libdir" "$work/consumer-pc"
 
 "$prefix/bin/hvldb" query root 0x0002 >/dev/null
+
+echo "check-install: add_subdirectory"
+# The compiler launcher of the build checked (ccache, say) serves this build too.
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+cmake -S tests/consumer/subproject -B "$work/subproject" -DHVL_SOURCE_DIR="$PWD" \
+    ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher"} >/dev/null
+cmake --build "$work/subproject" -j2 >/dev/null
+"$work/subproject/consumer"
 echo "check-install: passed"

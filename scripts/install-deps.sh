@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages that building and testing need
-# and that this machine lacks. Safe to run again: present packages are skipped.
+# Installs, with apt-get, the Debian packages that this machine lacks. Safe to
+# run again: present packages are skipped.
+#
+#   install-deps.sh               everything the full test run needs (CI)
+#   install-deps.sh --quickstart  only what building the library and hvldb needs
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config
-    googletest libgtest-dev libbenchmark-dev
+# Building the library and hvldb: a C and C++ compiler, make, CMake, and the
+# two header-only libraries of hvldb's command line and JSON output.
+quickstart_packages=(
+    gcc g++ make cmake
     libcli11-dev nlohmann-json3-dev
+)
+# The full test run besides: the tests and the benchmark; the locales the
+# platform tests switch to; the sanitizer, fuzzing, coverage and memcheck
+# builds; the Windows cross build and Wine; the manual page, the Debian
+# packages with their checks and the install checks; the ABI check.
+test_packages=(
+    build-essential pkg-config
+    googletest libgtest-dev libbenchmark-dev
     locales-all
     clang-14 libclang-rt-14-dev gcovr valgrind
     g++-mingw-w64-x86-64-posix wine64
+    scdoc dpkg-dev file lintian man-db
+    abigail-tools
 )
+
+packages=("${quickstart_packages[@]}")
+case "${1:-}" in
+    --quickstart) ;;
+    "") packages+=("${test_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [--quickstart]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,13 +1,19 @@
 /*
  * consumer.c - a program outside the source tree that uses the installed
  * library: it asks for the driver version text (Root item 0x0002) with the
- * two-call protocol and prints it. Exit 0 when the answer is "1.50".
+ * two-call protocol and prints it with the version of the header it was
+ * built with. Exit 0 when the answer is "1.50".
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "hvlapi.h"
+#include "hvlapi_version.h"
+
+/* The version header ships beside hvlapi.h: a caller can refuse at compile
+ * time a major version it was not written for. */
+_Static_assert(HVL_VRX708KT_VERSION_MAJOR == 1, "written for major version 1");
 
 int main(void) {
     RequestRecord request;
@@ -31,6 +37,6 @@ int main(void) {
     char text[64] = {0};
     for (uint32_t i = 0; i + 1 < size && i / 2 + 1 < sizeof text; i += 2) text[i / 2] = (char)buffer[i];
     free(buffer);
-    printf("driver version: %s\n", text);
+    printf("driver version: %s (library header %s)\n", text, HVL_VRX708KT_VERSION_STRING);
     return strcmp(text, "1.50") == 0 ? 0 : 1;
 }
