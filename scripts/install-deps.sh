@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     googletest libgtest-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev libgraphviz-dev
     locales-all
     clang-14 libclang-rt-14-dev gcovr valgrind
+    chromium libxml2-utils
     g++-mingw-w64-x86-64-posix wine64
 )
 
