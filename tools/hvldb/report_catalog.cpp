@@ -42,9 +42,11 @@ std::string AnsweredBy(const ReportItem& item, const hvl::DatabaseImage& image) 
             const auto setting = StaticListSettingOf(item.id);
             return "choice list of every choice in the static list of s" + (setting ? std::to_string(*setting) : "?");
         }
-        case hvl::DrvRoute::Bundle:
-            return "bundle of " + std::to_string(item.trees ? item.trees->starts.size() : 0) +
-                   " members, joined command fragments";
+        case hvl::DrvRoute::Bundle: {
+            const std::size_t members = item.trees ? item.trees->starts.size() : 0;
+            return "bundle of " + std::to_string(members) + (members == 1 ? " member" : " members") +
+                   ", joined command fragments";
+        }
         case hvl::DrvRoute::Layout:
             return "layout block chosen by " + std::to_string(image.layout.keyCount) + " key rows";
     }
@@ -96,7 +98,10 @@ std::vector<ReportItem> ReportItems(const hvl::DatabaseImage& image) {
         AddRouteLinks(item);
         list.push_back(std::move(item));
     }
-    // Each link is shown from both ends.
+    // Each link is shown from both ends, and only to items the report holds.
+    for (ReportItem& item : list) {
+        std::erase_if(item.links, [&](const auto& link) { return !items.contains(link.second); });
+    }
     std::map<uint16_t, std::vector<std::pair<std::string, uint16_t>>> usedBy;
     for (const ReportItem& item : list) {
         for (const auto& [role, other] : item.links) usedBy[other].emplace_back(role + " of", item.id);

@@ -36,7 +36,7 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
         }
     }
     AddIndexPage(files, items);
-    AddChoiceListsPage(files, image);
+    AddChoiceListsPage(files, image, items);
     AddBundlesPage(files, image, items);
     AddLayoutPage(files, image);
     AddCheckPage(files);

@@ -48,7 +48,8 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
                   GraphRenderer& renderer, std::string* error);
 
 void AddIndexPage(std::vector<ReportFile>& files, const std::vector<ReportItem>& items);
-void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);
+void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image,
+                        const std::vector<ReportItem>& items);
 void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image,
                     const std::vector<ReportItem>& items);
 void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);

@@ -1,5 +1,6 @@
 // report_tables.cpp - the report's index and the pages of the side tables:
 // static choice lists, bundles, the layout table and the image check.
+#include <set>
 #include <sstream>
 
 #include "check_command.h"
@@ -81,7 +82,10 @@ void AddIndexPage(std::vector<ReportFile>& files, const std::vector<ReportItem>&
     files.push_back({kIndexPage, html + "</table>\n" + PageEnd()});
 }
 
-void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image) {
+void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image,
+                        const std::vector<ReportItem>& items) {
+    std::set<uint16_t> listed;
+    for (const ReportItem& item : items) listed.insert(item.id);
     std::string html = PageStart("Static choice lists");
     const hvl::ChoiceListTable& lists = image.choiceLists;
     html += "<p>" + std::to_string(lists.listCount) +
@@ -91,6 +95,8 @@ void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage
         html += "<h2 id=\"list-s" + std::to_string(setting) + "\">s" + std::to_string(setting) + "</h2>\n<p>Used by";
         std::string users;
         for (const hvl::DrvRouteRow& row : hvl::kDrvRoutes) {
+            // A routed id the image holds no tree for answers nothing.
+            if (!listed.contains(row.id)) continue;
             if (row.valueSetting == setting) users += " " + ItemLink(row.id) + " (values and labels)";
             else if (row.labelList == setting) users += " " + ItemLink(row.id) + " (labels)";
         }
