@@ -66,7 +66,7 @@ std::string EdgeLabel(const std::string& text) {
 
 void StyleNode(Agnode_t* drawn, const DrawnNode& node) {
     Set(drawn, "label", NodeLabel(node));
-    Set(drawn, "id", "node-" + std::to_string(node.index));
+    Set(drawn, "id", "node_" + std::to_string(node.index));
     switch (node.role) {
         case DrawnRole::Selector:
             Set(drawn, "style", "rounded,filled");
