@@ -116,8 +116,9 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
         item.answerCount = answers.size();
         const std::size_t pages = (answers.size() + kAnswersPerPage - 1) / kAnswersPerPage;
         html += "<h2 id=\"answers\">Answers</h2>\n<p>" + std::to_string(answers.size()) +
-                " answers: every combination of arguments the sweep tells apart (hvldb sweep " + HexId(item.id) +
-                "), " + std::to_string(kAnswersPerPage) + " to a page.</p>\n" + PageLinks(item.id, pages, 1) +
+                (answers.size() == 1 ? " answer" : " answers") +
+                ": every combination of arguments the sweep tells apart (hvldb sweep " + HexId(item.id) + "), " +
+                std::to_string(kAnswersPerPage) + " to a page.</p>\n" + PageLinks(item.id, pages, 1) +
                 AnswersTable(answers, 0, kAnswersPerPage) + PageLinks(item.id, pages, 1);
         for (std::size_t p = 2; p <= pages; ++p) {
             const std::size_t first = (p - 1) * kAnswersPerPage;
