@@ -71,9 +71,11 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // The headless browser as root needs its sandbox off; its own user data
-// directory keeps parallel runs apart.
+// directory keeps parallel runs apart; it fetches nothing of its own.
 std::string Chromium(const fs::path& profile) {
-    return "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir=" +
+    return "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run --disable-extensions "
+           "--disable-background-networking --disable-component-update --disable-sync --disable-dev-shm-usage "
+           "--user-data-dir=" +
            Quote(profile.string());
 }
 
@@ -93,33 +95,42 @@ protected:
         const auto started = std::chrono::steady_clock::now();
         report_ = Shell(Quote(HVLDB_PATH) + " report " + Quote(dir_.string()) + " 2>&1");
         seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (report_.exitCode == 0 && Have("chromium")) LoadInBrowser();
     }
 
     void SetUp() override {
         ASSERT_EQ(report_.exitCode, 0) << report_.out;
     }
 
-    // The rendered documents of pages, as the browser built them. The
-    // browser is slow to start, so the pages load side by side, each in a
-    // browser of its own.
-    static std::map<std::string, std::string> Doms(const std::vector<std::string>& pages) {
+    // The browser is slow to start: the five pages load, and the tree is
+    // photographed, side by side, each in a browser of its own, once for
+    // all the tests.
+    static void LoadInBrowser() {
         std::string command = "(";
-        for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (std::size_t p = 0; p < kPages.size(); ++p) {
             const fs::path dump = dir_ / ("dom-" + std::to_string(p) + ".txt");
-            command += Chromium(dir_ / ("profile-" + std::to_string(p))) + " --dump-dom " + Quote(Url(dir_ / pages[p])) +
+            command += Chromium(dir_ / ("profile-" + std::to_string(p))) + " --dump-dom " + Quote(Url(dir_ / kPages[p])) +
                        " >" + Quote(dump.string()) + " 2>/dev/null & ";
         }
+        fs::remove(Screenshot());
+        command += Chromium(dir_ / "profile-shot") + " --screenshot=" + Quote(Screenshot().string()) +
+                   " --window-size=1600,1200 " + Quote(Url(dir_ / "item-0x1008.svg")) + " >/dev/null 2>&1 & ";
         Shell(command + "wait)");
-        std::map<std::string, std::string> doms;
-        for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (std::size_t p = 0; p < kPages.size(); ++p) {
             const fs::path dump = dir_ / ("dom-" + std::to_string(p) + ".txt");
-            doms[pages[p]] = ReadFile(dump);
+            doms_[kPages[p]] = ReadFile(dump);
             fs::remove(dump);
             fs::remove_all(dir_ / ("profile-" + std::to_string(p)));
         }
-        return doms;
+        fs::remove_all(dir_ / "profile-shot");
     }
 
+    // Kept beside the report, outside it, for people to look at.
+    static fs::path Screenshot() { return fs::path(HVLDB_REPORT_DIR).parent_path() / "report-0x1008-tree.png"; }
+
+    static inline const std::vector<std::string> kPages = {"index.html", "item-0x1008.html", "item-0x1011.html",
+                                                           "item-0x1019.html", "item-0x101E.html"};
+    static inline std::map<std::string, std::string> doms_;
     static inline fs::path dir_;
     static inline Outcome report_;
     static inline double seconds_ = 0;
@@ -153,14 +164,12 @@ TEST_F(ReportInBrowser, PagesShowTheirContent) {
          {"<svg", "id=\"members\"", "ESC ( p", "68520 answers", "href=\"item-0x1019-answers-69.html\"",
           "<table class=\"answers\">"}},
         {"item-0x101E.html",
-         {"layout block chosen by 144 key rows", "href=\"layout.html\"", "<th>s81</th>", "A:"}},
+         {"layout block chosen by 144 key rows", "id=\"keys\"", "id=\"record-a-0\"", "id=\"records-d\"",
+          "href=\"layout.html\"", "<th>s81</th>", "A:"}},
     };
     if (!Have("chromium")) GTEST_SKIP() << kNoBrowser;
-    std::vector<std::string> pages;
-    for (const PageCase& c : cases) pages.push_back(c.page);
-    const std::map<std::string, std::string> doms = Doms(pages);
     for (const PageCase& c : cases) {
-        const std::string& dom = doms.at(c.page);
+        const std::string& dom = doms_[c.page];
         ASSERT_NE(dom.find("</html>"), std::string::npos) << c.page << " was not rendered:\n" << dom.substr(0, 500);
         for (const std::string& shown : c.shown) EXPECT_NE(dom.find(shown), std::string::npos) << c.page << ": " << shown;
         EXPECT_EQ(dom.find("<script"), std::string::npos) << c.page;
@@ -222,14 +231,9 @@ TEST_F(ReportInBrowser, EveryDrawingIsWellFormed) {
 // The print-mode tree as a picture, for people to look at.
 TEST_F(ReportInBrowser, ScreenshotOfThePrintModeTree) {
     if (!Have("chromium")) GTEST_SKIP() << kNoBrowser;
-    const fs::path shot = fs::path(HVLDB_REPORT_DIR).parent_path() / "report-0x1008-tree.png";
-    fs::remove(shot);
-    const Outcome run = Shell(Chromium(dir_ / "profile") + " --screenshot=" + Quote(shot.string()) +
-                          " --window-size=1600,1200 " + Quote(Url(dir_ / "item-0x1008.svg")) + " 2>&1");
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    ASSERT_TRUE(fs::exists(shot)) << run.out;
-    EXPECT_GT(fs::file_size(shot), 10000u);
-    std::cout << "screenshot of the 0x1008 tree: " << shot.string() << '\n';
+    ASSERT_TRUE(fs::exists(Screenshot()));
+    EXPECT_GT(fs::file_size(Screenshot()), 10000u);
+    std::cout << "screenshot of the 0x1008 tree: " << Screenshot().string() << '\n';
 }
 
 }  // namespace

@@ -197,8 +197,12 @@ std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFo
         // The graph as built, before any layout adds its coordinates.
         std::string text;
         if (agwrite(g, &text) == 0) rendered = std::move(text);
-    } else if (gvLayout(context_, g, "dot") == 0) {
-        if (gvRenderData(context_, g, "svg", &data, &length) == 0 && data != nullptr) rendered.emplace(data, length);
+    } else {
+        if (gvLayout(context_, g, "dot") == 0 && gvRenderData(context_, g, "svg", &data, &length) == 0 &&
+            data != nullptr) {
+            rendered.emplace(data, length);
+        }
+        // Also after a failed layout: it may have left part of its state.
         gvFreeLayout(context_, g);
     }
     if (data != nullptr) gvFreeRenderData(data);

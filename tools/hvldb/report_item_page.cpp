@@ -107,8 +107,8 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
     }
     html += StaticEntries(image, item.id);
     if (item.sweep && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout && item.partition == "drv") {
-        html += "<p>The key rows and the four record arrays are on <a href=\"" + std::string(kLayoutPage) +
-                "\">the layout table page</a>.</p>\n";
+        html += "<h2 id=\"layout\">Layout table</h2>\n" + LayoutTables(image) + "<p>Also on <a href=\"" +
+                std::string(kLayoutPage) + "\">the layout table page</a>.</p>\n";
     }
     std::vector<ReportFile> answerPages;
     if (item.sweep) {

@@ -52,6 +52,9 @@ void AddChoiceListsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage
                         const std::vector<ReportItem>& items);
 void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image,
                     const std::vector<ReportItem>& items);
+// The layout table's key rows and its four record arrays, each row linked
+// to its records on the same page.
+std::string LayoutTables(const hvl::DatabaseImage& image);
 void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);
 void AddCheckPage(std::vector<ReportFile>& files);
 

@@ -137,13 +137,13 @@ void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& im
     files.push_back({kBundlesPage, html + "</table>\n" + PageEnd()});
 }
 
-void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image) {
+std::string LayoutTables(const hvl::DatabaseImage& image) {
     const hvl::LayoutTable& layout = image.layout;
-    std::string html = PageStart("Layout table");
-    html += "<p>" + std::to_string(layout.keyCount) + " key rows choose the four records of the layout block (" +
-            LayoutItemLink() + ") by settings s4, s9, s5, s8, s6 and s81; the first row that matches answers.</p>\n"
-            "<h2 id=\"keys\">Key rows</h2>\n<table><tr><th>row</th><th>s4</th><th>s9</th><th>s5</th><th>s8</th>"
-            "<th>s6</th><th>s81</th><th>A</th><th>B</th><th>C</th><th>D</th></tr>\n";
+    std::string html = "<p>" + std::to_string(layout.keyCount) +
+                       " key rows choose the four records of the layout block (" + LayoutItemLink() +
+                       ") by settings s4, s9, s5, s8, s6 and s81; the first row that matches answers.</p>\n"
+                       "<h2 id=\"keys\">Key rows</h2>\n<table><tr><th>row</th><th>s4</th><th>s9</th><th>s5</th>"
+                       "<th>s8</th><th>s6</th><th>s81</th><th>A</th><th>B</th><th>C</th><th>D</th></tr>\n";
     for (uint32_t r = 0; layout.keys != nullptr && r < layout.keyCount; ++r) {
         const hvl::LayoutKey& key = layout.keys[r];
         html += "<tr>" + Cell(std::to_string(r), "num");
@@ -169,7 +169,11 @@ void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& ima
         }
         html += "</table>\n";
     }
-    files.push_back({kLayoutPage, html + PageEnd()});
+    return html;
+}
+
+void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image) {
+    files.push_back({kLayoutPage, PageStart("Layout table") + LayoutTables(image) + PageEnd()});
 }
 
 void AddCheckPage(std::vector<ReportFile>& files) {

@@ -183,6 +183,12 @@ TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<Walk
     graph.title = title;
     GraphBuilder builder(image, options, graph);
     for (const WalkStart& start : starts) builder.Add(start.node, start.key, 0);
+    // A bundle's members are walked in order: each start says which it is.
+    for (std::size_t m = 0; starts.size() > 1 && m < starts.size(); ++m) {
+        for (DrawnNode& node : graph.nodes) {
+            if (node.index == starts[m].node) node.lines.insert(node.lines.begin(), "member " + std::to_string(m));
+        }
+    }
     builder.Highlight();
     return graph;
 }
