@@ -114,7 +114,7 @@ protected:
         }
         fs::remove(Screenshot());
         command += Chromium(dir_ / "profile-shot") + " --screenshot=" + Quote(Screenshot().string()) +
-                   " --window-size=1600,1200 " + Quote(Url(dir_ / "item-0x1008.svg")) + " >/dev/null 2>&1 & ";
+                   " --window-size=2300,1400 " + Quote(Url(dir_ / "item-0x1008.svg")) + " >/dev/null 2>&1 & ";
         Shell(command + "wait)");
         for (std::size_t p = 0; p < kPages.size(); ++p) {
             const fs::path dump = dir_ / ("dom-" + std::to_string(p) + ".txt");
