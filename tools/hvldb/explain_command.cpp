@@ -3,6 +3,7 @@
 
 #include "image/image_graph.h"
 #include "image/builtin_image.h"
+#include "explain_drawing.h"
 #include "image_nodes.h"
 #include "item_catalog.h"
 #include "partitions.h"
@@ -55,6 +56,11 @@ bool ExplainStaticList(std::ostream& out, const hvl::DatabaseImage& image, uint1
 }  // namespace
 
 int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.format != "text") return RunExplainDrawing(options, out, err);
+    if (options.only || options.highlight) {
+        err << "hvldb explain: --only and --highlight apply to the drawings (--format svg or dot)\n";
+        return kExitUsage;
+    }
     const auto id = ParseItemId(options.item);
     if (!id) {
         err << "hvldb explain: malformed item id '" << options.item

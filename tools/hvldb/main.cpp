@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "check_command.h"
+#include "drawing_cli.h"
 #include "explain_command.h"
 #include "items_command.h"
 #include "partitions.h"
@@ -63,6 +64,7 @@ void AddExplain(CLI::App& app, hvldb::ExplainOptions& options) {
         "Example: hvldb explain 0x1012");
     explain->add_option("item", options.item, "item id, decimal or 0x-hex")->required();
     explain->add_flag("--all", options.everything, "also show branches that hold no leaf of the item");
+    hvldb::AddExplainDrawingOptions(*explain, options);
 }
 
 void AddCheck(CLI::App& app, hvldb::CheckOptions& options) {
@@ -116,12 +118,14 @@ int main(int argc, char** argv) {
     AddSweep(app, sweepOptions);
     hvldb::PinsOptions pinsOptions;
     AddPins(app, pinsOptions);
+    hvldb::ReportOptions reportOptions;
+    hvldb::AddReport(app, reportOptions);
 
     // CLI11 would report a mistyped subcommand only as a missing one.
     const auto known = app.get_subcommands([&](CLI::App* sub) { return argc > 1 && sub->check_name(argv[1]); });
     if (argc > 1 && argv[1][0] != '-' && known.empty()) {
         std::cerr << "hvldb: unknown subcommand '" << argv[1]
-                  << "' (expected query, items, explain, check, sweep or pins; see hvldb --help)\n";
+                  << "' (expected query, items, explain, check, sweep, pins or report; see hvldb --help)\n";
         return hvldb::kExitUsage;
     }
     try {
@@ -141,5 +145,6 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("sweep")) return hvldb::RunSweepCommand(sweepOptions, std::cout, std::cerr);
     if (app.got_subcommand("pins")) return hvldb::RunPinsCommand(pinsOptions, std::cout, std::cerr);
     if (app.got_subcommand("check")) return hvldb::RunCheckCommand(checkOptions, std::cout, std::cerr);
+    if (app.got_subcommand("report")) return hvldb::RunReportCommand(reportOptions, std::cout, std::cerr);
     return hvldb::kExitUsage;
 }

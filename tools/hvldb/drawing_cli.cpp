@@ -1,0 +1,37 @@
+// drawing_cli.cpp - options and help of the drawings.
+#include "drawing_cli.h"
+
+namespace hvldb {
+
+void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options) {
+    explain.footer(explain.get_footer() +
+                   "\nDrawn: hvldb explain 0x1008 --format svg > tree.svg\n"
+                   "  hvldb explain 0x1008 --format svg --highlight -s 4=1 -s 9=0 -s 5=1 > walk.svg");
+    explain.add_option("--format", options.format, "text (the default), svg (a drawing) or dot (its graph text)")
+        ->check(CLI::IsMember({"text", "svg", "dot"}));
+    explain.add_flag("--only", options.only, "drawings: leave out the nodes that hold no leaf of the item");
+    CLI::Option* highlight =
+        explain.add_flag("--highlight", options.highlight,
+                         "drawings: mark the path the request of -s/-t walks and the leaf that answers it");
+    explain.add_option("-s,--setting", options.settings, "with --highlight: setting INDEX is VALUE; repeatable")
+        ->type_name("INDEX=VALUE")
+        ->allow_extra_args(false)
+        ->needs(highlight);
+    explain.add_option("-t,--string", options.strings, "with --highlight: string argument INDEX is TEXT; repeatable")
+        ->type_name("INDEX=TEXT")
+        ->allow_extra_args(false)
+        ->needs(highlight);
+}
+
+void AddReport(CLI::App& app, ReportOptions& options) {
+    CLI::App* report = app.add_subcommand("report", "Write a browsable HTML report of the whole database");
+    report->footer(
+        "Writes index.html and a page per item into DIR: each item's drawn decision tree\n"
+        "and its answers under every combination the sweep tries, the static choice lists,\n"
+        "the bundles, the layout table and the image check. The pages need nothing but a\n"
+        "browser and open from the file system.\n"
+        "Example: hvldb report out/ && xdg-open out/index.html");
+    report->add_option("directory", options.directory, "where to write the report (made when missing)")->required();
+}
+
+}  // namespace hvldb

@@ -1,0 +1,16 @@
+// drawing_cli.h - the command-line options of the drawings: `explain
+// --format/--only/--highlight` and the `report` subcommand.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "explain_command.h"
+#include "report_command.h"
+
+namespace hvldb {
+
+void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options);
+
+void AddReport(CLI::App& app, ReportOptions& options);
+
+}  // namespace hvldb

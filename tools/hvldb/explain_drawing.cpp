@@ -1,0 +1,100 @@
+// explain_drawing.cpp - `hvldb explain --format svg|dot`.
+#include "explain_drawing.h"
+
+#include "drv/drv_routes.h"
+#include "image/builtin_image.h"
+#include "item_trees.h"
+#include "partitions.h"
+#include "request_args.h"
+#include "result_names.h"
+#include "tree_graph.h"
+#include "walk_trace.h"
+
+#if HVLDB_WITH_GRAPHVIZ
+#include "graph_render.h"
+#endif
+
+namespace hvldb {
+#if HVLDB_WITH_GRAPHVIZ
+namespace {
+
+// The request of --highlight, parsed as `hvldb query` parses it.
+std::optional<std::string> ParseRequest(const ExplainOptions& options, RequestArgs& args) {
+    for (const std::string& text : options.settings) {
+        if (auto error = AddSetting(args, text)) return error;
+    }
+    for (const std::string& text : options.strings) {
+        if (auto error = AddString(args, text)) return error;
+    }
+    return CheckSpec(args);
+}
+
+std::string RequestText(const RequestArgs& args) {
+    std::string text;
+    for (const auto& [index, value] : args.settings) text += " s" + std::to_string(index) + "=" + std::to_string(value);
+    for (const auto& [index, value] : args.strings) text += " t" + std::to_string(index) + "=" + value;
+    return text.empty() ? " (no arguments)" : text;
+}
+
+}  // namespace
+#endif
+
+int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
+#if !HVLDB_WITH_GRAPHVIZ
+    (void)out;
+    err << "hvldb explain: --format " << options.format
+        << " is not available in this build (it was built without the graph-layout library)\n";
+    return kExitUsage;
+#else
+    const GraphFormat format = options.format == "dot" ? GraphFormat::Dot : GraphFormat::Svg;
+    const auto id = ParseItemId(options.item);
+    if (!id) {
+        err << "hvldb explain: malformed item id '" << options.item
+            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        return kExitUsage;
+    }
+    RequestArgs args;
+    if (auto error = ParseRequest(options, args)) {
+        err << "hvldb explain: " << *error << '\n';
+        return kExitUsage;
+    }
+    const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    const auto trees = ItemTreesOf(image, *id);
+    if (!trees) {
+        const hvl::DrvRoute route = hvl::DrvRouteOf(*id);
+        if (route == hvl::DrvRoute::StaticList || route == hvl::DrvRoute::Layout) {
+            err << "hvldb explain: " << HexId(*id) << " is answered from a table, not a decision tree"
+                << " (hvldb explain " << HexId(*id) << " prints the table)\n";
+        } else {
+            err << "hvldb explain: item " << HexId(*id) << " is not in the database (see 'hvldb items')\n";
+        }
+        return kExitNoAnswer;
+    }
+    GraphOptions graphOptions;
+    graphOptions.only = options.only;
+    std::string title = trees->title;
+    if (options.highlight) {
+        const OwnedRequest request(args);
+        std::string outcome;
+        for (const WalkStart& start : trees->starts) {
+            graphOptions.traces.push_back(TraceWalk(image, start, *request.record()));
+            const WalkTrace& trace = graphOptions.traces.back();
+            outcome += (outcome.empty() ? "" : ", ") + ResultName(trace.result);
+            if (trace.answer) outcome += " at [" + std::to_string(*trace.answer) + "]";
+        }
+        title += "\nwalk of" + RequestText(args) + ": " + outcome;
+    }
+    const TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
+    GraphRenderer renderer;
+    std::string error;
+    const auto drawing = renderer.Render(graph, format, &error);
+    if (!drawing) {
+        err << "hvldb explain: drawing failed: " << error << '\n';
+        return kExitNoAnswer;
+    }
+    out << *drawing;
+    return kExitOk;
+#endif
+}
+
+}  // namespace hvldb

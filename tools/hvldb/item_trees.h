@@ -1,0 +1,24 @@
+// item_trees.h - where the decision trees of an item begin: an indexed
+// item's root, or each member of a bundle (which looks for fragments).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/database_image.h"
+#include "sweep_domain.h"
+
+namespace hvldb {
+
+struct ItemTrees {
+    std::vector<WalkStart> starts;
+    std::string title;  // what the trees are, one line
+};
+
+// Nothing for an id that no tree answers (a static choice list, the layout
+// block, an id not in the database).
+std::optional<ItemTrees> ItemTreesOf(const hvl::DatabaseImage& image, uint16_t id);
+
+}  // namespace hvldb

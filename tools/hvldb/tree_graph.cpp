@@ -1,0 +1,196 @@
+// tree_graph.cpp - building the graph of an item's decision tree.
+#include "tree_graph.h"
+
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include "image/image_graph.h"
+#include "image_nodes.h"
+#include "partitions.h"
+#include "value_text.h"
+#include "verifier/image_verifier.h"
+
+namespace hvldb {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class GraphBuilder {
+public:
+    GraphBuilder(const hvl::DatabaseImage& image, const GraphOptions& options, TreeGraph& graph)
+        : image_(image), options_(options), graph_(graph) {}
+
+    void Add(uint32_t index, uint16_t key, uint32_t depth) {
+        if (placed_.contains(index)) return;
+        placed_[index] = graph_.nodes.size();
+        graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !Holds(index, key, 0), false, false, {}});
+        const auto node = NodeAt(image_, index);
+        const std::string heading = "[" + std::to_string(index) + "] ";
+        if (!node || !hvl::IsKnownKind(node->kind) || hvl::IsCaseKind(node->kind) ||
+            node->kind == hvl::KIND_MASK_SPEC) {
+            graph_.nodes[placed_[index]].lines = {heading + (node ? hvl::KindText(node->kind) + " where a walk cannot go"
+                                                                  : std::string("outside the node table"))};
+            return;
+        }
+        if (hvl::IsLeafKind(node->kind)) {
+            DrawnNode& drawn = graph_.nodes[placed_[index]];
+            drawn.role = node->key() == key ? DrawnRole::Leaf : DrawnRole::OtherLeaf;
+            drawn.lines = LeafLines(*node, heading, drawn.role == DrawnRole::OtherLeaf);
+            return;
+        }
+        if (depth > hvl::kMaxWalkDepth) {
+            graph_.nodes[placed_[index]].lines = {heading + "deeper than the walk follows"};
+            return;
+        }
+        const bool selector = hvl::IsSelectorKind(node->kind);
+        graph_.nodes[placed_[index]].role = selector ? DrawnRole::Selector : DrawnRole::Run;
+        graph_.nodes[placed_[index]].lines = Heading(*node, heading);
+        uint32_t place = 0;
+        for (const uint32_t step : StepsOf(image_, *node)) {
+            ++place;
+            uint32_t target = step;
+            std::string label = "#" + std::to_string(place);
+            if (selector) {
+                const auto choice = NodeAt(image_, step);
+                if (!choice || !hvl::IsCaseKind(choice->kind)) {
+                    label = "not a case";
+                } else {
+                    target = choice->operand;
+                    label = CaseText(*choice);
+                }
+            } else if (node->kind == hvl::KIND_GUARDED_SEQUENCE) {
+                const auto guard = NodeAt(image_, step);
+                if (guard && guard->kind == hvl::KIND_GUARD) {
+                    label = ReadsOf(image_, *node) + " == " + std::to_string(guard->key());
+                }
+            }
+            if (options_.only && !Holds(target, key, 0)) continue;
+            Link(index, target, label);
+            Add(target, key, depth + 1);
+        }
+    }
+
+    void Highlight() {
+        for (const WalkTrace& trace : options_.traces) {
+            for (DrawnNode& node : graph_.nodes) {
+                node.onPath = node.onPath || trace.nodes.contains(node.index);
+                node.answers = node.answers || trace.answer == node.index;
+                for (const auto& [at, why] : trace.stops) {
+                    if (at == node.index) node.stop = why;
+                }
+            }
+            for (DrawnEdge& edge : graph_.edges) edge.onPath = edge.onPath || trace.edges.contains({edge.from, edge.to});
+        }
+    }
+
+private:
+    // Several cases of one selector that lead to the same node share an edge.
+    void Link(uint32_t from, uint32_t to, const std::string& label) {
+        const auto [at, fresh] = edgeAt_.try_emplace({from, to}, graph_.edges.size());
+        if (fresh) {
+            graph_.edges.push_back({from, to, label, false});
+        } else {
+            graph_.edges[at->second].label += ", " + label;
+        }
+    }
+
+    // True when a leaf keyed with key lies below index.
+    bool Holds(uint32_t index, uint16_t key, uint32_t depth) {
+        const std::pair<uint16_t, uint32_t> at{key, index};
+        if (const auto found = holds_.find(at); found != holds_.end()) return found->second;
+        holds_[at] = false;  // a cycle (a broken image) ends here
+        const auto node = NodeAt(image_, index);
+        bool holds = false;
+        if (node && depth <= hvl::kMaxWalkDepth) {
+            if (hvl::IsLeafKind(node->kind)) {
+                holds = node->key() == key;
+            } else {
+                for (const uint32_t next : StepsOf(image_, *node)) holds = Holds(next, key, depth + 1) || holds;
+            }
+        }
+        holds_[at] = holds;
+        return holds;
+    }
+
+    std::vector<std::string> Heading(const Node& node, const std::string& heading) const {
+        const std::string name = heading + hvl::KindText(node.kind);
+        if (hvl::IsSelectorKind(node.kind)) return {name, "on " + ReadsOf(image_, node)};
+        if (node.kind == hvl::KIND_GUARDED_SEQUENCE) return {name, "guards on " + ReadsOf(image_, node)};
+        return {name};
+    }
+
+    std::string CaseText(const Node& node) const {
+        switch (node.kind) {
+            case hvl::KIND_VALUE_CASE: return std::to_string(static_cast<int32_t>(node.tail));
+            case hvl::KIND_DEFAULT_CASE: return "default";
+            case hvl::KIND_STRING_CASE: {
+                const auto text = CaseString(image_, node);
+                return text ? QuoteText(*text) : std::string("<broken string>");
+            }
+            case hvl::KIND_RANGE_CASE:
+                if (image_.int32Pool == nullptr || !hvl::SliceFits(node.tail, 2, image_.int32Count)) return "<broken range>";
+                return std::to_string(image_.int32Pool[node.tail]) + ".." + std::to_string(image_.int32Pool[node.tail + 1]);
+            default: return "";
+        }
+    }
+
+    std::vector<std::string> LeafLines(const Node& node, const std::string& heading, bool other) const {
+        std::vector<std::string> lines{heading + hvl::KindText(node.kind) + " " + HexId(node.key())};
+        if (node.kind == hvl::KIND_LEAF_COMPUTED) {
+            lines.push_back("computed, sub-kind " + std::to_string(node.count()));
+            return lines;
+        }
+        const auto value = LeafValue(image_, node);
+        if (!value) {
+            lines.push_back("<outside its pool>");
+            return lines;
+        }
+        if (other) {
+            // Another item's leaf is context only: its value on one short line.
+            constexpr std::size_t kShortValue = 32;
+            std::string summary = SummarizeValue(*value);
+            if (summary.size() > kShortValue) summary = summary.substr(0, kShortValue) + "...";
+            lines.push_back(summary);
+            return lines;
+        }
+        // The value as `hvldb query` prints it: texts, numbers, and bytes
+        // with the commands they hold.
+        std::ostringstream text;
+        PrintValue(text, *value, "");
+        for (std::string& line : SplitLines(text.str())) lines.push_back(std::move(line));
+        return lines;
+    }
+
+    const hvl::DatabaseImage& image_;
+    const GraphOptions& options_;
+    TreeGraph& graph_;
+    std::map<uint32_t, std::size_t> placed_;
+    std::map<std::pair<uint32_t, uint32_t>, std::size_t> edgeAt_;
+    std::map<std::pair<uint16_t, uint32_t>, bool> holds_;
+};
+
+}  // namespace
+
+TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                         const std::string& title, const GraphOptions& options) {
+    TreeGraph graph;
+    graph.title = title;
+    GraphBuilder builder(image, options, graph);
+    for (const WalkStart& start : starts) builder.Add(start.node, start.key, 0);
+    // A bundle's members are walked in order: each start says which it is.
+    for (std::size_t m = 0; starts.size() > 1 && m < starts.size(); ++m) {
+        for (DrawnNode& node : graph.nodes) {
+            if (node.index == starts[m].node) node.lines.insert(node.lines.begin(), "member " + std::to_string(m));
+        }
+    }
+    builder.Highlight();
+    return graph;
+}
+
+}  // namespace hvldb

@@ -1,0 +1,59 @@
+// tree_graph.h - an item's decision tree as a graph to draw: one graph node
+// per image node, selectors and runs with what they test, leaves with their
+// values, the cases on the edges. Plain data, so that it is built and tested
+// without the drawing library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/database_image.h"
+#include "sweep_domain.h"
+#include "walk_trace.h"
+
+namespace hvldb {
+
+enum class DrawnRole : uint8_t {
+    Selector,   // chooses a case by a setting, string, printer data or the country
+    Run,        // Sequence, GuardedSequence or Guard: children tried in turn
+    Leaf,       // a leaf of the item drawn
+    OtherLeaf,  // a leaf of another item sharing the tree
+    Broken,     // outside the node table, too deep, or of no known kind
+};
+
+struct DrawnNode {
+    uint32_t index = 0;               // the image node; one graph node each
+    DrawnRole role = DrawnRole::Broken;
+    std::vector<std::string> lines;   // the label, first line the heading
+    bool faded = false;               // no leaf of the item lies below it
+    bool onPath = false;              // the highlighted request walked it
+    bool answers = false;             // the leaf that answered the request
+    std::string stop;                 // why the walk stopped here without a value
+};
+
+struct DrawnEdge {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    std::string label;  // the cases (joined when several lead to one target), a guard, a child's place
+    bool onPath = false;
+};
+
+struct TreeGraph {
+    std::string title;
+    std::vector<DrawnNode> nodes;  // in the order first reached
+    std::vector<DrawnEdge> edges;
+};
+
+struct GraphOptions {
+    bool only = false;                     // leave out what holds no leaf of the item
+    std::vector<WalkTrace> traces;         // requests to highlight, one per start
+};
+
+// The graph of the trees below starts (an item's root, or a bundle's
+// members), each looking for the leaves of its start's key.
+TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                         const std::string& title, const GraphOptions& options);
+
+}  // namespace hvldb
