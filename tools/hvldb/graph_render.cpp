@@ -119,11 +119,21 @@ struct GraphCloser {
 
 }  // namespace
 
-GraphRenderer::GraphRenderer() : context_(gvContext()) {}
+namespace {
 
-GraphRenderer::~GraphRenderer() {
-    if (context_ != nullptr) gvFreeContext(context_);
+// One layout context for the whole process, never freed: the text-layout
+// plugin keeps font data that refers to the first context's tables, so a
+// second context, after the first is freed, reads freed memory.
+GVC_t* ProcessContext() {
+    static GVC_t* const context = gvContext();
+    return context;
 }
+
+}  // namespace
+
+GraphRenderer::GraphRenderer() : context_(ProcessContext()) {}
+
+GraphRenderer::~GraphRenderer() = default;
 
 std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFormat format, std::string* error) {
     if (context_ == nullptr) {
