@@ -1,9 +1,9 @@
 // Images whose tables are partly missing: a table with some of its pointers
-// null, or a pool missing while nodes refer to it. No image the generator
-// writes or FixtureImage lends looks like this (each of their tables is
-// whole or absent), so each case takes a sound image and spoils one pointer
-// or count, as a damaged or hand-assembled image could. The caller sees an
-// error code or no value, and nothing of its buffer or size word changes.
+// null, a count without its entries, or a pool missing while nodes refer to
+// it. The generator never writes such an image, so each case takes a sound
+// one and spoils one pointer or count, as a damaged or hand-assembled image
+// could. The caller sees an error code or no value, and nothing of its
+// buffer or size word changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>

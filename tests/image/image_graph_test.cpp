@@ -84,6 +84,7 @@ TEST(ImageGraph, WalkDescendsIntoChildrenAndCaseTargetsOnly) {
         {"selector: the targets of its cases", 1, {8, 9}},
         {"masked switch: not its MaskSpec", 2, {8, 9}},
         {"case: scanned, never walked into", 3, {}},
+        {"string case: neither its target nor its text", 8, {}},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> next;
