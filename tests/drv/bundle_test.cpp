@@ -160,6 +160,33 @@ TEST(Bundles, EmptyBundleAnswersZeroBytes) {
     EXPECT_EQ(a.size, 0u);
 }
 
+TEST(Bundles, TotalPast32BitsIsAnError) {
+    // One fragment of 65535 int32 numbers delivers 262140 bytes; a bundle
+    // naming it 16384 times still has a 32-bit total, one more time does not.
+    // Sizes are added before anything is read, so the pool can stay empty.
+    constexpr uint32_t kPieceSize = 0xFFFF * 4;
+    constexpr uint32_t kMostPieces = 16384;
+    static_assert(uint64_t{kPieceSize} * kMostPieces <= UINT32_MAX, "");
+    static_assert(uint64_t{kPieceSize} * (kMostPieces + 1) > UINT32_MAX, "");
+    DrvFixture f;
+    const uint32_t piece = f.Leaf(KIND_LEAF_INT32, 0, 0xFFFF, kFragmentItem);
+    f.Bundle(0x101B, std::vector<uint32_t>(kMostPieces, piece));
+    f.Bundle(0x101C, std::vector<uint32_t>(kMostPieces + 1, piece));
+    const DatabaseImage image = f.View();
+    const Settings s;
+    const RequestRecord r = s.Request();
+
+    const Answer most = Drv(image, 0x101B, r, 0, true);
+    EXPECT_EQ(most.result, RESULT_MORE_DATA);
+    EXPECT_EQ(most.size, kPieceSize * kMostPieces);
+    for (bool nullBuffer : {true, false}) {
+        const Answer past = Drv(image, 0x101C, r, 64, nullBuffer);
+        EXPECT_EQ(past.result, RESULT_ERROR);
+        EXPECT_EQ(past.size, kUntouched) << "no wrapped total is reported";
+        EXPECT_EQ(past.bytes, Bytes(64, kFill));
+    }
+}
+
 TEST(Bundles, AllocationFailuresHoldNothing) {
     // A silent-mode piece brings the allocation of its value name into the
     // call: failing it gives the OFF block, failing the bundle's own block

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "drv/drv_choice_list.h"
 #include "drv/drv_dispatch.h"
 #include "drv_fixture.h"
 
@@ -263,32 +264,52 @@ TEST(ChoiceLists, DependentValueFailures) {
         EXPECT_EQ(a.result, RESULT_ERROR);
         EXPECT_EQ(a.size, kUntouched);
     }
+    {  // The first of two dependent values read past its pool: the call
+       // fails there, and the second (0x500B, the flag) is not read at all.
+        Mini m;
+        m.f.StaticList(4, {{1, 15002}, {2, 15001}});
+        m.f.Item(0x100C, m.f.Int8(0x100C, {1, 2}));
+        m.f.Item(0x500C, m.f.Leaf(KIND_LEAF_INT16, 99, 1, 0x500C));
+        m.f.Item(0x500B, m.f.Int8(0x500B, {1}));
+        const Answer a = m.Run(0x100C);
+        EXPECT_EQ(a.result, RESULT_ERROR);
+        EXPECT_EQ(a.size, kUntouched);
+        EXPECT_EQ(EntriesOf(a, 2), (Entries{{1, 15002, 0, 0, 0}, {2, 15001, 0, 0, 0}}));
+    }
 }
 
 TEST(ChoiceLists, AvailabilityFailures) {
     // 0x1011 lists 11, 9, 13, 8; the merge walk takes 0x1010 to be its
     // available part in the same order.
+    enum class Leaf { Int16, Bytes, PastPool };
     struct Case {
         const char* what;
-        bool bytesLeaf;
+        Leaf leaf;
         std::vector<int16_t> available;
         int32_t expected;
         std::vector<int32_t> flags;
     };
     const Case cases[] = {
-        {"same list", false, {11, 9, 13, 8}, RESULT_OK, {0, 0, 0, 0}},
-        {"extra values past the last match are ignored", false, {11, 8, 5, 6}, RESULT_OK, {0, 1, 1, 0}},
-        {"another order marks matches as unavailable", false, {13, 11}, RESULT_OK, {1, 1, 0, 1}},
-        {"used up before the last entry", false, {11, 13}, RESULT_ERROR, {0, 1, 0, 0}},
-        {"empty", false, {}, RESULT_ERROR, {0, 0, 0, 0}},
-        {"delivered as bytes", true, {}, RESULT_ERROR, {0, 0, 0, 0}},
+        {"same list", Leaf::Int16, {11, 9, 13, 8}, RESULT_OK, {0, 0, 0, 0}},
+        {"extra values past the last match are ignored", Leaf::Int16, {11, 8, 5, 6}, RESULT_OK, {0, 1, 1, 0}},
+        {"another order marks matches as unavailable", Leaf::Int16, {13, 11}, RESULT_OK, {1, 1, 0, 1}},
+        {"used up before the last entry", Leaf::Int16, {11, 13}, RESULT_ERROR, {0, 1, 0, 0}},
+        {"empty", Leaf::Int16, {}, RESULT_ERROR, {0, 0, 0, 0}},
+        {"delivered as bytes", Leaf::Bytes, {}, RESULT_ERROR, {0, 0, 0, 0}},
+        {"four numbers read past their pool", Leaf::PastPool, {}, RESULT_ERROR, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Mini m;
         m.f.StaticList(28, {{11, 1}, {9, 2}, {13, 3}, {8, 4}});
         m.f.Item(0x1011, m.f.Int16(0x1011, {11, 9, 13, 8}));
         m.f.Item(0x500E, m.f.Int8(0x500E, {5}));
-        m.f.Item(0x1010, c.bytesLeaf ? m.f.Bytes(0x1010, {11, 9, 13, 8}) : m.f.Int16(0x1010, c.available));
+        uint32_t available = 0;
+        switch (c.leaf) {
+            case Leaf::Int16: available = m.f.Int16(0x1010, c.available); break;
+            case Leaf::Bytes: available = m.f.Bytes(0x1010, {11, 9, 13, 8}); break;
+            case Leaf::PastPool: available = m.f.Leaf(KIND_LEAF_INT16, 99, 4, 0x1010); break;
+        }
+        m.f.Item(0x1010, available);
         const Answer a = m.Run(0x1011);
         EXPECT_EQ(a.result, c.expected) << c.what;
         EXPECT_EQ(a.size, kUntouched) << c.what;
@@ -336,6 +357,39 @@ TEST(ChoiceLists, DefaultPairFailures) {
         EXPECT_EQ(m.Run(0x104D).result, RESULT_OK);
         m.f.Item(0x1017, m.f.Int8(0x1017, {0}));
         EXPECT_EQ(m.Run(0x1017).result, RESULT_NO_ITEM);
+    }
+}
+
+TEST(ChoiceLists, DefaultMarksOnlyWhenTheRowAsksForThem) {
+    // 0x1014's list and its pair (3, 1) under rows that differ only in the
+    // default step: the route table's row marks both 3s; a row that ends
+    // before its pair, or names none, leaves every mark clear.
+    Mini m;
+    m.f.Item(0x1014, m.f.Int8(0x1014, {3, 2, 3}));
+    m.f.Item(0x500D, m.f.Int8(0x500D, {3, 1}));
+    const DatabaseImage image = m.f.View();
+    const DrvRouteRow routed = *FindDrvRoute(0x1014);
+    DrvRouteRow endsBefore = routed;
+    endsBefore.endsBeforeDefault = true;
+    DrvRouteRow noPair = routed;
+    noPair.defaultPair = kNoRuleField;
+    const struct {
+        const char* what;
+        DrvRouteRow row;
+        std::vector<int32_t> marks;
+    } cases[] = {
+        {"the route table's row", routed, {1, 0, 1}},
+        {"ends before its pair", endsBefore, {0, 0, 0}},
+        {"names no pair", noPair, {0, 0, 0}},
+    };
+    const Settings s;
+    const RequestRecord r = s.Request();
+    for (const auto& c : cases) {
+        const Answer a = Ask([&](uint32_t n, void* b, uint32_t* needed) {
+            return ReadDatabaseChoiceList(image, c.row, &r, n, b, needed);
+        }, 60);
+        ASSERT_EQ(a.result, RESULT_OK) << c.what;
+        EXPECT_EQ((std::vector<int32_t>{a.Entry(0)[4], a.Entry(1)[4], a.Entry(2)[4]}), c.marks) << c.what;
     }
 }
 

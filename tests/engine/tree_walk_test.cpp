@@ -404,6 +404,45 @@ TEST(WalkNode, PrinterDataSwitchFailures) {
     EXPECT_EQ(Walk(namePastPool, image.withDefault, &request).result, RESULT_ERROR);
 }
 
+TEST(WalkNode, PrinterDataSwitchMatchesRangesAndRefusesBrokenCases) {
+    // The value read is 3; int32Pool holds the ranges 5..9 (at 0) and 0..4
+    // (at 2). Nodes 7 and 8 are leaves answering 1 and 0.
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
+    RequestRecord request{};
+    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
+    constexpr int32_t kNone = -100;  // the walk answers RESULT_NO_VALUE
+    struct Case {
+        const char* what;
+        std::vector<NodeEntry> cases;
+        int32_t result;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"the range holding it, after one that does not",
+         {CaseNode(KIND_RANGE_CASE, 7, 0), CaseNode(KIND_RANGE_CASE, 8, 2)}, RESULT_OK, 0},
+        {"no range holds it", {CaseNode(KIND_RANGE_CASE, 7, 0)}, RESULT_NO_VALUE, kNone},
+        {"a range past int32Pool", {CaseNode(KIND_RANGE_CASE, 7, 3), CaseNode(KIND_DEFAULT_CASE, 8, 0)},
+         RESULT_ERROR, kNone},
+        {"a leaf where a case belongs", {Node(KIND_LEAF_INT8, 0, 1, kItem), CaseNode(KIND_DEFAULT_CASE, 8, 0)},
+         RESULT_ERROR, kNone},
+    };
+    for (const Case& c : cases) {
+        PrinterDataImage image;
+        image.f.int32Pool = {5, 9, 0, 4};
+        const auto first = static_cast<uint32_t>(image.f.nodes.size());
+        for (const NodeEntry& node : c.cases) image.f.Add(node);
+        const uint32_t selector =
+            image.f.Add(Node(KIND_PRINTER_DATA_SWITCH, first, static_cast<uint16_t>(c.cases.size()), 7));
+        const Outcome out = Walk(image.f, selector, &request);
+        EXPECT_EQ(out.result, c.result) << c.what;
+        if (c.result == RESULT_OK) {
+            EXPECT_EQ(ValueOf(image.f, out), c.value) << c.what;
+        } else {
+            EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.what;  // untouched
+        }
+    }
+}
+
 TEST(WalkNode, PrinterDataSwitchFailsCleanlyAtEveryAllocation) {
     PrinterDataImage image;
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);

@@ -1,5 +1,6 @@
 // image_graph_test.cpp - what the graph module says a node leads to, and how
 // a value case matches, on a small hand-made node table.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ TEST(ImageGraph, EachKindLeadsOnInItsRolesAndInImageOrder) {
         {"MaskSpec", f.nodes[5], {}},
         {"value case", f.nodes[3], {{8, NodeLink::Target}}},
         {"string case: target, then its text", f.nodes[8], {{9, NodeLink::Target}, {10, NodeLink::CaseString}}},
+        {"string case whose text is past the table: its target only", CaseNode(KIND_STRING_CASE, 9, 12),
+         {{9, NodeLink::Target}}},
         {"leaf", f.nodes[9], {}},
         {"run past the table: only its in-table prefix", f.nodes[11], {{10, NodeLink::Child}, {11, NodeLink::Child}}},
         {"run starting past the table", Node(KIND_SEQUENCE, 12, 3, 0), {}},
@@ -81,6 +84,7 @@ TEST(ImageGraph, WalkDescendsIntoChildrenAndCaseTargetsOnly) {
         {"selector: the targets of its cases", 1, {8, 9}},
         {"masked switch: not its MaskSpec", 2, {8, 9}},
         {"case: scanned, never walked into", 3, {}},
+        {"string case: neither its target nor its text", 8, {}},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> next;
@@ -92,6 +96,57 @@ TEST(ImageGraph, WalkDescendsIntoChildrenAndCaseTargetsOnly) {
     EXPECT_EQ(run.first, 6u);
     EXPECT_EQ(run.count, 2u);
     EXPECT_FALSE(RunOf(image, Node(KIND_MASKED_SETTING_SWITCH, 9, 2, 79), &run));
+}
+
+TEST(ImageGraph, WithoutANodeTableNoNodeIsReached) {
+    // A count without its table, as a damaged image could hold them.
+    DatabaseImage image{};
+    image.nodeCount = 12;
+    NodeEntry node{0xEEEEEEEE, 0xEEEEEEEE};
+    EXPECT_FALSE(NodeAt(image, 0, &node));
+    EXPECT_EQ(node.head, 0xEEEEEEEEu) << "left as it was";
+    EXPECT_EQ(LinksOf(image, Node(KIND_SEQUENCE, 0, 2, 0)), std::vector<Link>{});
+    EXPECT_EQ(LinksOf(image, CaseNode(KIND_STRING_CASE, 1, 2)), std::vector<Link>{});
+    NodeRun run;
+    EXPECT_FALSE(RunOf(image, Node(KIND_MASKED_SETTING_SWITCH, 0, 2, 79), &run));
+}
+
+TEST(ImageGraph, KindPredicatesHoldForTheirKindsOnly) {
+    // Each set as the format lists it; every other kind of the 256, kind 0
+    // and the undefined ones included, lies outside it.
+    const struct {
+        const char* name;
+        bool (*holds)(uint8_t);
+        std::vector<uint8_t> kinds;
+    } sets[] = {
+        {"leaf", IsLeafKind,
+         {KIND_LEAF_BYTES, KIND_LEAF_INT32, KIND_LEAF_INT8, KIND_LEAF_INT16, KIND_LEAF_UINT8, KIND_LEAF_UINT16,
+          KIND_LEAF_TEXT, KIND_LEAF_COMPUTED}},
+        {"stored leaf", IsStoredLeafKind,
+         {KIND_LEAF_BYTES, KIND_LEAF_INT32, KIND_LEAF_INT8, KIND_LEAF_INT16, KIND_LEAF_UINT8, KIND_LEAF_UINT16,
+          KIND_LEAF_TEXT}},
+        {"integer leaf", IsIntegerLeafKind,
+         {KIND_LEAF_INT32, KIND_LEAF_INT8, KIND_LEAF_INT16, KIND_LEAF_UINT8, KIND_LEAF_UINT16}},
+        {"selector", IsSelectorKind,
+         {KIND_SETTING_SWITCH, KIND_STRING_SWITCH, KIND_PRINTER_DATA_SWITCH, KIND_COUNTRY_SWITCH,
+          KIND_MASKED_SETTING_SWITCH}},
+        {"value selector", IsValueSelectorKind,
+         {KIND_SETTING_SWITCH, KIND_PRINTER_DATA_SWITCH, KIND_COUNTRY_SWITCH, KIND_MASKED_SETTING_SWITCH}},
+        {"case", IsCaseKind, {KIND_VALUE_CASE, KIND_STRING_CASE, KIND_DEFAULT_CASE, KIND_RANGE_CASE}},
+        {"run", IsRunKind, {KIND_SEQUENCE, KIND_GUARDED_SEQUENCE, KIND_GUARD}},
+    };
+    for (const auto& set : sets) {
+        for (int kind = 0; kind <= 255; ++kind) {
+            const bool listed = std::count(set.kinds.begin(), set.kinds.end(), kind) != 0;
+            EXPECT_EQ(set.holds(static_cast<uint8_t>(kind)), listed) << set.name << ", kind " << kind;
+        }
+    }
+    // The format defines the kinds 1 to 21, and names exactly those.
+    for (int kind = 0; kind <= 255; ++kind) {
+        const bool defined = kind >= KIND_LEAF_BYTES && kind <= KIND_RANGE_CASE;
+        EXPECT_EQ(IsKnownKind(static_cast<uint8_t>(kind)), defined) << kind;
+        EXPECT_EQ(NodeKindName(static_cast<uint8_t>(kind)) != nullptr, defined) << kind;
+    }
 }
 
 TEST(ImageGraph, ValueCasesMatchByTheirRule) {

@@ -52,7 +52,9 @@ int32_t TotalSize(const DatabaseImage& image, const RequestRecord* request, cons
         if (IsEmpty(pieces[j])) continue;
         uint32_t size = 0;
         const int32_t asked = ReadLeaf(image, request, 0, nullptr, &size, pieces[j]);
-        if (asked != RESULT_OK && asked != RESULT_MORE_DATA) return asked;
+        // A null buffer makes this a size query, which never answers RESULT_OK.
+        assert(asked != RESULT_OK);
+        if (asked != RESULT_MORE_DATA) return asked;
         if (size > UINT32_MAX - sum) return RESULT_ERROR;
         sum += size;
     }

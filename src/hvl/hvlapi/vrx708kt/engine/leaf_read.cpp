@@ -111,9 +111,11 @@ int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint3
     if (kind == KIND_LEAF_COMPUTED) {
         uint32_t size = 0;
         const int32_t sized = ComputeLeafValue(image, count, request, 0, nullptr, &size);
+        // A size query of a computed value never answers RESULT_OK.
+        assert(sized != RESULT_OK);
         if (sized == RESULT_NO_VALUE) {
             size = 0;
-        } else if (sized != RESULT_OK && sized != RESULT_MORE_DATA) {
+        } else if (sized != RESULT_MORE_DATA) {
             return sized;
         }
         if (buffer == nullptr || bufferSize < size) {

@@ -70,7 +70,9 @@ struct RunInTable {
 };
 
 [[nodiscard]] RunInTable InTable(const DatabaseImage& image, NodeRun run) {
-    if (image.nodes == nullptr || run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
+    // Every scan of a run comes after WalkAt's test for a node table.
+    assert(image.nodes != nullptr);
+    if (run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
     const uint32_t room = image.nodeCount - run.first;
     const uint32_t reach = run.count < room ? run.count : room;
     return {image.nodes + run.first, image.nodes + run.first + reach, reach < run.count};
@@ -189,7 +191,12 @@ constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
         return GetUserCountryCode(KeyOf(node.tail), value) == 0 ? RESULT_OK : RESULT_ERROR;
     }
     NodeEntry mask{};
-    if (kind == KIND_MASKED_SETTING_SWITCH && !MaskSpecOf(walk.image, node, &mask)) return RESULT_ERROR;
+    if (kind == KIND_MASKED_SETTING_SWITCH) {
+        // WalkAt took the cases through RunOf, which refuses a masked switch
+        // without its MaskSpec.
+        [[maybe_unused]] const bool masked = MaskSpecOf(walk.image, node, &mask);
+        assert(masked);
+    }
     if (walk.request == nullptr) return RESULT_ERROR;
     if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
     if (kind == KIND_MASKED_SETTING_SWITCH) *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);

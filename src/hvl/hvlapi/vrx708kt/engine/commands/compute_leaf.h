@@ -10,6 +10,7 @@ namespace hvl {
 
 // Computes the value of sub-kind subKind (1 to 7). Writes *sizeNeeded on
 // RESULT_OK and RESULT_MORE_DATA; RESULT_NO_VALUE for an unknown sub-kind.
+// A null buffer is a size query: RESULT_MORE_DATA or a failure, never RESULT_OK.
 // image is the one the leaf came from (sub-kind 7 asks its Root partition).
 [[nodiscard]] int32_t ComputeLeafValue(const DatabaseImage& image, uint16_t subKind,
                                        const RequestRecord* request, uint32_t bufferSize,
