@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "engine/byte_order.h"
+#include "engine/first_match.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
 #include "image/image_graph.h"
@@ -46,13 +47,8 @@ bool HasStaticLists(const ChoiceListTable& table) {
 // Index of the first static list for settingIndex, or false.
 bool FindStaticList(const ChoiceListTable& table, uint16_t settingIndex, uint32_t* list) {
     if (!HasStaticLists(table)) return false;
-    for (uint32_t i = 0; i < table.listCount; ++i) {
-        if (table.settingIndex[i] == settingIndex) {
-            *list = i;
-            return true;
-        }
-    }
-    return false;
+    *list = FirstEqual16(table.settingIndex, table.listCount, settingIndex);
+    return *list != table.listCount;
 }
 
 // Where a static list's choices stand in the value and label arrays: its
@@ -100,9 +96,7 @@ int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries,
     const StaticSpan span = StaticSpanOf(table, list);
     if (entryCount > span.length) return RESULT_ERROR;
     for (uint32_t i = 0; i < entryCount; ++i) {
-        const int32_t value = EntryValue(entries, i);
-        uint32_t k = 0;
-        while (k < span.reach && static_cast<int32_t>(table.values[span.first + k]) != value) ++k;
+        const uint32_t k = FirstEqual16(table.values + span.first, span.reach, EntryValue(entries, i));
         if (k == span.reach) return span.reach < span.length ? RESULT_ERROR : RESULT_NO_VALUE;
         StoreInt32(entries, WordOffset(i, EntryWord::Label), table.labels[span.first + k]);
     }
