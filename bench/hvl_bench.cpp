@@ -669,26 +669,33 @@ int main(int argc, char** argv) {
 
     hvl::fake::ResetFakePlatform();
     std::vector<Case> cases = MakeCases();
+    std::string profileId;
+    long profileCalls = 1000;
+    if (!profile.empty()) {
+        // Only the profiled case is prepared, so that its calls are nearly
+        // all that a profile of the library shows.
+        const std::size_t colon = profile.find(':');
+        profileId = profile.substr(0, colon);
+        if (colon != std::string::npos) profileCalls = std::atol(profile.c_str() + colon + 1);
+        std::erase_if(cases, [&](const Case& c) { return c.id != profileId; });
+        if (cases.empty()) {
+            std::fprintf(stderr, "no case %s\n", profileId.c_str());
+            return 2;
+        }
+    }
     AnswerCache cache;
     IdealCache ideal;
     if (!Prepare(cases, cache, ideal)) return 1;
 
     if (!profile.empty()) {
-        const std::size_t colon = profile.find(':');
-        const std::string id = profile.substr(0, colon);
-        const long calls = colon == std::string::npos ? 1000 : std::atol(profile.c_str() + colon + 1);
-        for (const Case& c : cases) {
-            if (c.id != id) continue;
-            std::vector<uint8_t> buffer(kBufferSize);
-            void* out = c.sizeQuery ? nullptr : buffer.data();
-            for (long i = 0; i < calls; ++i) {
-                uint32_t size = 0;
-                benchmark::DoNotOptimize(LibraryQuery(c, kBufferSize, out, &size));
-            }
-            return 0;
+        const Case& c = cases.front();
+        std::vector<uint8_t> buffer(kBufferSize);
+        void* out = c.sizeQuery ? nullptr : buffer.data();
+        for (long i = 0; i < profileCalls; ++i) {
+            uint32_t size = 0;
+            benchmark::DoNotOptimize(LibraryQuery(c, kBufferSize, out, &size));
         }
-        std::fprintf(stderr, "no case %s\n", id.c_str());
-        return 2;
+        return 0;
     }
 
     for (const Case& c : cases) {
