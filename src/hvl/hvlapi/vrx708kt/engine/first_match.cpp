@@ -30,9 +30,9 @@ uint32_t FirstEqual16(const uint16_t* values, uint32_t count, uint16_t wanted) {
         [values, wanted](uint32_t at) { return values[at] == wanted; });
 }
 
-uint32_t FirstStop(const NodeEntry* nodes, uint32_t count, uint32_t readable, const NodeProbe& probe) {
+uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t readable, const NodeProbe& probe) {
     static_assert(sizeof(NodeEntry) == 8, "a node is two 32-bit words");
-    return FirstMatch<8, 2, 4>(
+    return FirstMatch<8, 2, kShortestNodeBlockScan>(
         count, readable,
         [nodes, &probe](uint32_t at) -> uint32_t {
 #if HVL_SCAN_SSE2
@@ -64,8 +64,8 @@ uint32_t FirstStop(const NodeEntry* nodes, uint32_t count, uint32_t readable, co
 }
 
 uint32_t FirstLayoutRow(const LayoutKey* rows, uint32_t count, const LayoutRowKey& key) {
-    static_assert(offsetof(LayoutKey, setting4) == 0 && offsetof(LayoutKey, setting9) == 2,
-                  "a row begins with its first two key fields");
+    static_assert(offsetof(LayoutKey, setting4) == 0 && offsetof(LayoutKey, setting9) == 2 && sizeof(LayoutKey) == 20,
+                  "a row is 20 bytes and begins with its first two key fields");
     uint32_t leading = 0;
     std::memcpy(&leading, key.fields, sizeof leading);
     const auto leadingOf = [rows](uint32_t at) {
@@ -78,12 +78,13 @@ uint32_t FirstLayoutRow(const LayoutKey* rows, uint32_t count, const LayoutRowKe
             count - at, count - at,
             [rows = rows + at, leading](uint32_t block) -> uint32_t {
 #if HVL_SCAN_SSE2
-                const auto word = [rows, block](uint32_t row) {
-                    uint32_t value = 0;
-                    std::memcpy(&value, &rows[block + row], sizeof value);
-                    return static_cast<int>(value);
-                };
-                const __m128i words = _mm_setr_epi32(word(0), word(1), word(2), word(3));
+                // Four 20-byte rows are five 16-byte words; the rows' first
+                // words are lane 0, 1, 2 and 3 of the first four of them.
+                const auto* bytes = reinterpret_cast<const __m128i*>(rows + block);
+                const __m128i lanes[4] = {_mm_setr_epi32(-1, 0, 0, 0), _mm_setr_epi32(0, -1, 0, 0),
+                                          _mm_setr_epi32(0, 0, -1, 0), _mm_setr_epi32(0, 0, 0, -1)};
+                __m128i words = _mm_and_si128(_mm_loadu_si128(bytes), lanes[0]);
+                for (int i = 1; i < 4; ++i) words = _mm_or_si128(words, _mm_and_si128(_mm_loadu_si128(bytes + i), lanes[i]));
                 const __m128i equal = _mm_cmpeq_epi32(words, _mm_set1_epi32(static_cast<int>(leading)));
                 return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(equal)));
 #else

@@ -102,9 +102,6 @@ constexpr NodeProbe GuardProbe(int32_t setting) {
     return {KIND_GUARD, 0xFFFF0000u, static_cast<uint32_t>(setting) << 16};
 }
 
-// The probe that passes over nodes of `kind` whose count is not `count`.
-constexpr NodeProbe CountProbe(uint8_t kind, uint16_t count) { return {kind, 0xFFFFu, count}; }
-
 // True when the probe stops at node.
 [[nodiscard]] constexpr bool StopsAt(const NodeProbe& probe, const NodeEntry& node) {
     return NodeKindOf(node.head) != probe.kind || (node.tail & probe.tailMask) == probe.tail;
@@ -112,7 +109,21 @@ constexpr NodeProbe CountProbe(uint8_t kind, uint16_t count) { return {kind, 0xF
 
 // Position of the first of nodes[0, count) that the probe stops at, or
 // count; nodes[0, readable) lie inside the node table. Eight nodes per block.
-[[nodiscard]] uint32_t FirstStop(const NodeEntry* nodes, uint32_t count, uint32_t readable, const NodeProbe& probe);
+[[nodiscard]] uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t readable,
+                                         const NodeProbe& probe);
+
+// Runs shorter than this (most selectors have a few cases) are scanned one
+// node at a time where the scan is asked for, without a call.
+constexpr uint32_t kShortestNodeBlockScan = 4;
+
+// FirstStopInBlocks for any run: the scan of every node run of the walk.
+[[nodiscard]] inline uint32_t FirstStop(const NodeEntry* nodes, uint32_t count, uint32_t readable,
+                                        const NodeProbe& probe) {
+    if (count >= kShortestNodeBlockScan) return FirstStopInBlocks(nodes, count, readable, probe);
+    uint32_t at = 0;
+    while (at < count && !StopsAt(probe, nodes[at])) ++at;
+    return at;
+}
 
 // The key fields of a layout key row, as one row holds them.
 struct LayoutRowKey {

@@ -334,7 +334,15 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
                 break;
             case KIND_GUARDED_SEQUENCE:
                 return WalkGuardedRun(walk, node, depth);
-            case KIND_SETTING_SWITCH:
+            case KIND_SETTING_SWITCH: {
+                // The most common selector: its cases follow its operand and
+                // its value is a setting as the request holds it.
+                if (walk.request == nullptr) return RESULT_ERROR;
+                int32_t value = 0;
+                if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+                step = ChooseValueCase(walk.image, NodeRun{OperandOf(node.head), CountOf(node.tail)}, value);
+                break;
+            }
             case KIND_COUNTRY_SWITCH:
             case KIND_MASKED_SETTING_SWITCH: {
                 NodeRun cases;
