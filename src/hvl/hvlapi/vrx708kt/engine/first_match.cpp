@@ -30,7 +30,7 @@ uint32_t FirstEqual16(const uint16_t* values, uint32_t count, uint16_t wanted) {
         [values, wanted](uint32_t at) { return values[at] == wanted; });
 }
 
-uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t readable, const NodeProbe& probe) {
+uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t readable, NodeProbe probe) {
     static_assert(sizeof(NodeEntry) == 8, "a node is two 32-bit words");
     return FirstMatch<8, 2, kShortestNodeBlockScan>(
         count, readable,

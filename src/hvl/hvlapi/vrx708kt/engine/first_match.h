@@ -110,7 +110,7 @@ constexpr NodeProbe GuardProbe(int32_t setting) {
 // Position of the first of nodes[0, count) that the probe stops at, or
 // count; nodes[0, readable) lie inside the node table. Eight nodes per block.
 [[nodiscard]] uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t readable,
-                                         const NodeProbe& probe);
+                                         NodeProbe probe);
 
 // Runs shorter than this (most selectors have a few cases) are scanned one
 // node at a time where the scan is asked for, without a call.
@@ -118,7 +118,7 @@ constexpr uint32_t kShortestNodeBlockScan = 4;
 
 // FirstStopInBlocks for any run: the scan of every node run of the walk.
 [[nodiscard]] inline uint32_t FirstStop(const NodeEntry* nodes, uint32_t count, uint32_t readable,
-                                        const NodeProbe& probe) {
+                                        NodeProbe probe) {
     if (count >= kShortestNodeBlockScan) return FirstStopInBlocks(nodes, count, readable, probe);
     uint32_t at = 0;
     while (at < count && !StopsAt(probe, nodes[at])) ++at;

@@ -80,7 +80,7 @@ struct RunInTable {
 // The first node of the run from `from` on that the probe stops at, or the
 // run's end. The scan may read on to the end of the node table.
 [[nodiscard]] HVL_WALK_INLINE const NodeEntry* FirstStopIn(const DatabaseImage& image, const RunInTable& nodes,
-                                                           const NodeEntry* from, const NodeProbe& probe) {
+                                                           const NodeEntry* from, NodeProbe probe) {
     const auto readable = static_cast<uint32_t>(image.nodes + image.nodeCount - from);
     return from + FirstStop(from, static_cast<uint32_t>(nodes.end - from), readable, probe);
 }
