@@ -334,22 +334,22 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
                 break;
             case KIND_GUARDED_SEQUENCE:
                 return WalkGuardedRun(walk, node, depth);
-            case KIND_SETTING_SWITCH: {
-                // The most common selector: its cases follow its operand and
-                // its value is a setting as the request holds it.
-                if (walk.request == nullptr) return RESULT_ERROR;
-                int32_t value = 0;
-                if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
-                step = ChooseValueCase(walk.image, NodeRun{OperandOf(node.head), CountOf(node.tail)}, value);
-                break;
-            }
+            case KIND_SETTING_SWITCH:
             case KIND_COUNTRY_SWITCH:
             case KIND_MASKED_SETTING_SWITCH: {
                 NodeRun cases;
-                if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
                 int32_t value = 0;
-                const int32_t read = SelectorValue(walk, node, &value);
-                if (read != RESULT_OK) return read;
+                if (kind == KIND_SETTING_SWITCH) {
+                    // The most common selector: its cases follow its operand
+                    // and its value is a setting as the request holds it.
+                    cases = NodeRun{OperandOf(node.head), CountOf(node.tail)};
+                    if (walk.request == nullptr) return RESULT_ERROR;
+                    if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+                } else {
+                    if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
+                    const int32_t read = SelectorValue(walk, node, &value);
+                    if (read != RESULT_OK) return read;
+                }
                 step = ChooseValueCase(walk.image, cases, value);
                 break;
             }
