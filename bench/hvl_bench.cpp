@@ -1,5 +1,5 @@
 // hvl_bench.cpp - every kind of question timed through the library and
-// through a perfect answer cache, side by side in one run.
+// through two perfect answer caches, side by side in one run.
 //
 // The answers are a pure function of the image and the request, so no
 // implementation can beat a cache that already holds every answer. Each case
@@ -10,12 +10,15 @@
 //          would: it hashes the request (partition, item, every setting,
 //          every string argument), finds the entry, checks that the entry's
 //          request equals this one, and copies the answer's bytes.
-//   floor  is handed the request's key ready-made and only looks it up and
-//          copies: what is left of any implementation once reading the
-//          request costs nothing.
+//   ideal  memoises it on exactly the inputs the item reads: the settings
+//          and string arguments that the item's trees test (and, for a
+//          choice list, the trees of the items its route consults), as
+//          hvldb's item analysis finds them in the image. It hashes only
+//          those, checks only those and copies. No implementation that
+//          reads the request can do less.
 //
 // The run ends with a table of the medians, the ratios library/cache and
-// library/floor, and the heap allocations the library makes per call.
+// library/ideal, and the heap allocations the library makes per call.
 //
 // Extra options (before the benchmark library's own):
 //   --hvldb=PATH      also time `PATH sweep` (the full-catalogue dump)
@@ -31,17 +34,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
+#include "drv/drv_layout_record.h"
+#include "drv/drv_routes.h"
 #include "entry/access.h"
 #include "fake_platform.h"
 #include "hvlapi.h"
 #include "image/builtin_image.h"
+#include "image/image_graph.h"
+#include "item_catalog.h"
 
 namespace {
 
@@ -52,10 +62,17 @@ using hvl::Partition;
 constexpr uint32_t kSettingCount = 95;
 constexpr std::size_t kBufferSize = 4096;
 
+// What an item reads from the request: setting and string argument indices.
+struct ItemInputs {
+    std::vector<uint32_t> settings;
+    std::vector<uint32_t> strings;
+};
+
 struct Case {
     std::string id;       // benchmark name part, no spaces
     std::string label;    // row of the summary table
-    bool plain = false;   // held to the 3x target and to no heap allocation
+    bool plain = false;   // held to the targets of a plain query and to no heap allocation
+    bool list = false;    // held to the target of a choice list
     Partition partition = Partition::Root;
     uint16_t item = 0;
     std::vector<std::pair<uint32_t, int32_t>> setSettings;
@@ -67,6 +84,7 @@ struct Case {
     std::vector<const char*> stringPointers;
     RequestRecord request{};
     uint64_t key = 0;
+    ItemInputs inputs;  // what the ideal cache keys this case's item on
     uint32_t answerSize = 0;
     double allocationsPerCall = 0;
 };
@@ -180,12 +198,152 @@ int32_t CachedQuery(const AnswerCache& cache, Partition partition, uint16_t item
     return Deliver(found->second, bufferSize, buffer, sizeNeeded);
 }
 
-// The floor: the key is already known.
-int32_t FloorQuery(const AnswerCache& cache, uint64_t key, uint32_t bufferSize, void* buffer,
-                   uint32_t* sizeNeeded) {
-    const auto found = cache.find(key);
-    if (found == cache.end()) return RESULT_NO_ITEM;
-    return Deliver(found->second, bufferSize, buffer, sizeNeeded);
+// The ideal cache's entry: the values of the inputs it was filled with
+// (a setting or string the request did not carry is held as absent) and
+// the answer.
+struct IdealAnswer {
+    uint64_t hash = 0;
+    bool used = false;
+    std::vector<int64_t> settings;
+    std::vector<std::optional<std::string>> strings;
+    CachedAnswer answer;
+};
+
+// The ideal cache: what each item reads, by item id (ids are unique across
+// the partitions), and the answers in an open-addressed table of a power of
+// two slots, found by the hash of the values read.
+struct IdealCache {
+    static constexpr std::size_t kSlots = 64;
+    std::vector<const ItemInputs*> inputsOf = std::vector<const ItemInputs*>(0x10000, nullptr);
+    std::vector<IdealAnswer> slots = std::vector<IdealAnswer>(kSlots);
+};
+
+constexpr int64_t kAbsentSetting = INT64_MIN;
+
+int64_t SettingOrAbsent(const RequestRecord& request, uint32_t index) {
+    if (request.settings == nullptr || index >= request.settingCount) return kAbsentSetting;
+    return request.settings[index];
+}
+
+// The string argument as the library reads it (a null entry reads as ""),
+// or null when the request does not carry it.
+const char* StringOrAbsent(const RequestRecord& request, uint32_t index) {
+    if (request.strings == nullptr || index >= request.stringCount) return nullptr;
+    return request.strings[index] != nullptr ? request.strings[index] : "";
+}
+
+// The hash of just the inputs the item reads: each setting folded with a
+// key of its own, so that the products do not wait for each other, then
+// the string arguments.
+uint64_t HashInputs(Partition partition, uint16_t item, const ItemInputs& inputs, const RequestRecord& request) {
+    constexpr uint64_t kKeys[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                                   0x082EFA98EC4E6C89ull};
+    uint64_t sum = static_cast<uint64_t>(partition) << 16 | item;
+    std::size_t lane = 0;
+    for (const uint32_t index : inputs.settings) {
+        sum += Fold(static_cast<uint64_t>(SettingOrAbsent(request, index)), kKeys[lane++ & 3]);
+    }
+    uint64_t hash = Mix(sum, inputs.settings.size());
+    for (const uint32_t index : inputs.strings) {
+        const char* text = StringOrAbsent(request, index);
+        if (text == nullptr) {
+            hash = Mix(hash, 0x200);
+            continue;
+        }
+        for (; *text != '\0'; ++text) hash = Mix(hash, static_cast<uint8_t>(*text));
+        hash = Mix(hash, 0x100);
+    }
+    return hash;
+}
+
+// True when the entry was filled with the values this request holds.
+bool SameInputs(const IdealAnswer& entry, Partition partition, uint16_t item, const ItemInputs& inputs,
+                const RequestRecord& request) {
+    if (entry.answer.partition != partition || entry.answer.item != item) return false;
+    for (std::size_t i = 0; i < inputs.settings.size(); ++i) {
+        if (entry.settings[i] != SettingOrAbsent(request, inputs.settings[i])) return false;
+    }
+    for (std::size_t i = 0; i < inputs.strings.size(); ++i) {
+        const char* text = StringOrAbsent(request, inputs.strings[i]);
+        if (text == nullptr ? entry.strings[i].has_value() : entry.strings[i] != text) return false;
+    }
+    return true;
+}
+
+// The slot holding the answer to this request, or the empty slot where it
+// belongs (the table is never full).
+std::size_t IdealSlot(const IdealCache& cache, uint64_t hash, Partition partition, uint16_t item,
+                      const ItemInputs& inputs, const RequestRecord& request) {
+    for (std::size_t i = hash;; ++i) {
+        const IdealAnswer& slot = cache.slots[i & (IdealCache::kSlots - 1)];
+        if (!slot.used || (slot.hash == hash && SameInputs(slot, partition, item, inputs, request))) {
+            return i & (IdealCache::kSlots - 1);
+        }
+    }
+}
+
+// The ideal cache: reads only what the item reads.
+int32_t IdealQuery(const IdealCache& cache, Partition partition, uint16_t item, const RequestRecord& request,
+                   uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+    const ItemInputs* inputs = cache.inputsOf[item];
+    if (inputs == nullptr) return RESULT_NO_ITEM;
+    const uint64_t hash = HashInputs(partition, item, *inputs, request);
+    const IdealAnswer& slot = cache.slots[IdealSlot(cache, hash, partition, item, *inputs, request)];
+    if (!slot.used) return RESULT_NO_ITEM;
+    return Deliver(slot.answer, bufferSize, buffer, sizeNeeded);
+}
+
+// Adds what hvldb's item analysis finds that item reads; false (with a
+// message) when it reads something the ideal cache cannot key on.
+bool AddItemReads(uint16_t item, std::set<uint32_t>& settings, std::set<uint32_t>& strings) {
+    hvldb::ItemSummary summary;
+    if (!hvldb::SummarizeItem(hvl::BuiltinImage(), item, &summary)) {
+        std::fprintf(stderr, "item 0x%04X is not in the image's index\n", item);
+        return false;
+    }
+    if (!summary.other.empty()) {
+        std::fprintf(stderr, "item 0x%04X reads %s, which the ideal cache cannot key on\n", item,
+                     summary.other.begin()->c_str());
+        return false;
+    }
+    settings.insert(summary.settings.begin(), summary.settings.end());
+    strings.insert(summary.strings.begin(), summary.strings.end());
+    return true;
+}
+
+// What the library reads for item: the item's own trees; for a choice list
+// also the items its route consults (with the dependent setting, whose
+// presence the list checks); for a bundle the fragment trees (all of them,
+// a little more than one bundle's members read); for the layout record the
+// six key settings of its rule, which is no tree of the image.
+bool InputsOf(uint16_t item, ItemInputs* inputs) {
+    std::set<uint32_t> settings;
+    std::set<uint32_t> strings;
+    const hvl::DrvRouteRow* row = hvl::FindDrvRoute(item);
+    const hvl::DrvRoute route = row != nullptr ? row->route : hvl::DrvRoute::Plain;
+    bool known = true;
+    if (route == hvl::DrvRoute::Layout) {
+        settings.insert(std::begin(hvl::kLayoutKeySettings), std::end(hvl::kLayoutKeySettings));
+    } else if (route == hvl::DrvRoute::Bundle) {
+        known = AddItemReads(hvl::kFragmentItem, settings, strings);
+    } else if (route == hvl::DrvRoute::Plain) {
+        known = AddItemReads(item, settings, strings);
+    } else {
+        if (route == hvl::DrvRoute::DatabaseList) known = AddItemReads(item, settings, strings);
+        if (row->dependentSetting != hvl::kNoRuleField) settings.insert(row->dependentSetting);
+        for (uint8_t d = 0; known && d < row->dependentCount; ++d) {
+            known = AddItemReads(row->dependents[d].item, settings, strings);
+        }
+        if (known && row->availableList != hvl::kNoRuleField) {
+            known = AddItemReads(row->availableList, settings, strings);
+        }
+        if (known && !row->endsBeforeDefault && row->defaultPair != hvl::kNoRuleField) {
+            known = AddItemReads(row->defaultPair, settings, strings);
+        }
+    }
+    inputs->settings.assign(settings.begin(), settings.end());
+    inputs->strings.assign(strings.begin(), strings.end());
+    return known;
 }
 
 using Settings = std::vector<std::pair<uint32_t, int32_t>>;
@@ -225,10 +383,16 @@ std::vector<Case> MakeCases() {
                              0x1008, deepest));
     cases.push_back(MakeCase("0x1008_size", "0x1008 size query", kPlain, Partition::Drv, 0x1008,
                              deepest, {}, kSizeQuery));
+    // The colour cartridge, sealed: string 1 and three settings, each at
+    // its deepest case.
+    cases.push_back(MakeCase("0x2001_sealed", "0x2001 strings and settings", kPlain, Partition::LM, 0x2001,
+                             {{0, 17}, {1, 131072}, {9, static_cast<int32_t>(0xD0026801u)}}, {"", "CL"}));
     cases.push_back(MakeCase("0x1011_list19", "0x1011 list, 19 entries", !kPlain, Partition::Drv,
                              0x1011, {}));
+    cases.back().list = true;
     cases.push_back(MakeCase("0x1016_list3", "0x1016 list, 3 entries", !kPlain, Partition::Drv, 0x1016,
                              {{4, 1}, {5, 1}, {9, 0}, {81, 0}, {8, 1}}));
+    cases.back().list = true;
     cases.push_back(MakeCase("0x1019_bundle", "0x1019 bundle", !kPlain, Partition::Drv, 0x1019, bundle));
     cases.push_back(MakeCase("0x1019_size", "0x1019 bundle size query", !kPlain, Partition::Drv, 0x1019,
                              bundle, {}, kSizeQuery));
@@ -245,10 +409,12 @@ std::vector<Case> MakeCases() {
     return cases;
 }
 
-// Builds each case's request and fills the cache with the library's answers.
-// A case whose request the library does not answer is a broken benchmark.
-bool Prepare(std::vector<Case>& cases, AnswerCache& cache) {
+// Builds each case's request and fills both caches with the library's
+// answers. A case whose request the library does not answer is a broken
+// benchmark.
+bool Prepare(std::vector<Case>& cases, AnswerCache& cache, IdealCache& ideal) {
     for (Case& c : cases) {
+        if (!InputsOf(c.item, &c.inputs)) return false;
         c.settings.assign(kSettingCount, 0);
         for (const auto& [index, value] : c.setSettings) c.settings.at(index) = value;
         c.stringPointers.clear();
@@ -291,23 +457,38 @@ bool Prepare(std::vector<Case>& cases, AnswerCache& cache) {
             std::fprintf(stderr, "case %s: request key collides with another request\n", c.label.c_str());
             return false;
         }
+        // Cases of one item share its inputs; the first case's copy is kept.
+        if (ideal.inputsOf[c.item] == nullptr) ideal.inputsOf[c.item] = &c.inputs;
+        const ItemInputs& inputs = *ideal.inputsOf[c.item];
+        const uint64_t idealHash = HashInputs(c.partition, c.item, inputs, c.request);
+        IdealAnswer& idealSlot = ideal.slots[IdealSlot(ideal, idealHash, c.partition, c.item, inputs, c.request)];
+        if (!idealSlot.used) {
+            idealSlot.used = true;
+            idealSlot.hash = idealHash;
+            for (const uint32_t index : inputs.settings) idealSlot.settings.push_back(SettingOrAbsent(c.request, index));
+            for (const uint32_t index : inputs.strings) {
+                const char* text = StringOrAbsent(c.request, index);
+                idealSlot.strings.push_back(text != nullptr ? std::optional<std::string>(text) : std::nullopt);
+            }
+            idealSlot.answer = answer;
+        }
 
         // The twins must give what the library gives, byte for byte.
         std::vector<uint8_t> library(kBufferSize, 0);
         std::vector<uint8_t> cached(kBufferSize, 0);
-        std::vector<uint8_t> floor(kBufferSize, 0);
+        std::vector<uint8_t> idealBytes(kBufferSize, 0);
         uint32_t librarySize = 0;
         uint32_t cachedSize = 0;
-        uint32_t floorSize = 0;
+        uint32_t idealSize = 0;
         void* libraryBuffer = c.sizeQuery ? nullptr : library.data();
         void* cachedBuffer = c.sizeQuery ? nullptr : cached.data();
-        void* floorBuffer = c.sizeQuery ? nullptr : floor.data();
+        void* idealBuffer = c.sizeQuery ? nullptr : idealBytes.data();
         const int32_t a = LibraryQuery(c, kBufferSize, libraryBuffer, &librarySize);
         const int32_t b =
             CachedQuery(cache, c.partition, c.item, c.request, kBufferSize, cachedBuffer, &cachedSize);
-        const int32_t f = FloorQuery(cache, c.key, kBufferSize, floorBuffer, &floorSize);
-        if (a != b || a != f || librarySize != cachedSize || librarySize != floorSize || library != cached ||
-            library != floor) {
+        const int32_t f = IdealQuery(ideal, c.partition, c.item, c.request, kBufferSize, idealBuffer, &idealSize);
+        if (a != b || a != f || librarySize != cachedSize || librarySize != idealSize || library != cached ||
+            library != idealBytes) {
             std::fprintf(stderr, "case %s: a cache disagrees with the library\n", c.label.c_str());
             return false;
         }
@@ -348,14 +529,12 @@ void RunCache(benchmark::State& state, const Case* c, const AnswerCache* cache) 
     }
 }
 
-void RunFloor(benchmark::State& state, const Case* c, const AnswerCache* cache) {
+void RunIdeal(benchmark::State& state, const Case* c, const IdealCache* ideal) {
     std::vector<uint8_t> buffer(kBufferSize);
     void* out = c->sizeQuery ? nullptr : buffer.data();
-    uint64_t key = c->key;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(key);
         uint32_t size = 0;
-        const int32_t result = FloorQuery(*cache, key, kBufferSize, out, &size);
+        const int32_t result = IdealQuery(*ideal, c->partition, c->item, c->request, kBufferSize, out, &size);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(size);
         benchmark::ClobberMemory();
@@ -426,23 +605,38 @@ std::vector<double> TimeSweeps(const std::string& hvldb, int runs) {
     return times;
 }
 
+// A plain query is held to 4x its ideal twin and to the whole-request
+// cache's time, a choice list to 40x its ideal twin.
+constexpr double kPlainIdealTarget = 4.0;
+constexpr double kPlainCacheTarget = 1.0;
+constexpr double kListIdealTarget = 40.0;
+
 void PrintSummary(const std::vector<Case>& cases, const MedianCollector& collector,
                   const std::vector<double>& sweeps) {
-    std::printf("\nSummary: median CPU ns per call. ratio = library / cache (hashes and checks the\n"
-                "request, then copies); floor = lookup and copy with the key handed in.\n"
-                "Plain items are held to ratio <= 3.0 and no heap allocation.\n");
-    std::printf("%-28s %5s %8s %7s %6s %7s %7s %6s %s\n", "query", "bytes", "library", "cache", "ratio",
-                "floor", "/floor", "allocs", "");
+    std::printf("\nSummary: median CPU ns per call. /cache = library / whole-request cache (hashes and\n"
+                "checks every setting and string, then copies); /ideal = library / ideal cache (hashes\n"
+                "and checks only what the item reads, then copies). Plain queries are held to <= %.1fx\n"
+                "ideal, <= %.1fx cache and no heap allocation; choice lists to <= %.0fx ideal.\n",
+                kPlainIdealTarget, kPlainCacheTarget, kListIdealTarget);
+    std::printf("%-28s %5s %8s %7s %6s %7s %6s %6s %s\n", "query", "bytes", "library", "cache", "/cache",
+                "ideal", "/ideal", "allocs", "");
     for (const Case& c : cases) {
         const double library = collector.MedianOf("lib/" + c.id);
         const double cache = collector.MedianOf("cache/" + c.id);
-        const double floor = collector.MedianOf("floor/" + c.id);
-        if (library < 0 || cache <= 0 || floor <= 0) continue;  // filtered out of this run
-        const double ratio = library / cache;
+        const double ideal = collector.MedianOf("ideal/" + c.id);
+        if (library < 0 || cache <= 0 || ideal <= 0) continue;  // filtered out of this run
+        const double toCache = library / cache;
+        const double toIdeal = library / ideal;
         const char* note = "";
-        if (c.plain) note = ratio <= 3.0 && c.allocationsPerCall == 0 ? "plain: ok" : "plain: OVER TARGET";
-        std::printf("%-28s %5u %8.1f %7.1f %5.1fx %7.1f %6.1fx %6.2f %s\n", c.label.c_str(),
-                    c.sizeQuery ? 0u : c.answerSize, library, cache, ratio, floor, library / floor,
+        if (c.plain) {
+            note = toIdeal <= kPlainIdealTarget && toCache <= kPlainCacheTarget && c.allocationsPerCall == 0
+                       ? "plain: ok"
+                       : "plain: OVER TARGET";
+        } else if (c.list) {
+            note = toIdeal <= kListIdealTarget ? "list: ok" : "list: OVER TARGET";
+        }
+        std::printf("%-28s %5u %8.1f %7.1f %5.1fx %7.1f %5.1fx %6.2f %s\n", c.label.c_str(),
+                    c.sizeQuery ? 0u : c.answerSize, library, cache, toCache, ideal, toIdeal,
                     c.allocationsPerCall, note);
     }
     if (!sweeps.empty()) {
@@ -475,31 +669,39 @@ int main(int argc, char** argv) {
 
     hvl::fake::ResetFakePlatform();
     std::vector<Case> cases = MakeCases();
+    std::string profileId;
+    long profileCalls = 1000;
+    if (!profile.empty()) {
+        // Only the profiled case is prepared, so that its calls are nearly
+        // all that a profile of the library shows.
+        const std::size_t colon = profile.find(':');
+        profileId = profile.substr(0, colon);
+        if (colon != std::string::npos) profileCalls = std::atol(profile.c_str() + colon + 1);
+        std::erase_if(cases, [&](const Case& c) { return c.id != profileId; });
+        if (cases.empty()) {
+            std::fprintf(stderr, "no case %s\n", profileId.c_str());
+            return 2;
+        }
+    }
     AnswerCache cache;
-    if (!Prepare(cases, cache)) return 1;
+    IdealCache ideal;
+    if (!Prepare(cases, cache, ideal)) return 1;
 
     if (!profile.empty()) {
-        const std::size_t colon = profile.find(':');
-        const std::string id = profile.substr(0, colon);
-        const long calls = colon == std::string::npos ? 1000 : std::atol(profile.c_str() + colon + 1);
-        for (const Case& c : cases) {
-            if (c.id != id) continue;
-            std::vector<uint8_t> buffer(kBufferSize);
-            void* out = c.sizeQuery ? nullptr : buffer.data();
-            for (long i = 0; i < calls; ++i) {
-                uint32_t size = 0;
-                benchmark::DoNotOptimize(LibraryQuery(c, kBufferSize, out, &size));
-            }
-            return 0;
+        const Case& c = cases.front();
+        std::vector<uint8_t> buffer(kBufferSize);
+        void* out = c.sizeQuery ? nullptr : buffer.data();
+        for (long i = 0; i < profileCalls; ++i) {
+            uint32_t size = 0;
+            benchmark::DoNotOptimize(LibraryQuery(c, kBufferSize, out, &size));
         }
-        std::fprintf(stderr, "no case %s\n", id.c_str());
-        return 2;
+        return 0;
     }
 
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark(("lib/" + c.id).c_str(), RunLibrary, &c);
         benchmark::RegisterBenchmark(("cache/" + c.id).c_str(), RunCache, &c, &cache);
-        benchmark::RegisterBenchmark(("floor/" + c.id).c_str(), RunFloor, &c, &cache);
+        benchmark::RegisterBenchmark(("ideal/" + c.id).c_str(), RunIdeal, &c, &ideal);
     }
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmark suite (preset `bench`, Release) and runs it: every
-# query kind through the library and through a perfect answer cache, then
-# the summary table with the ratios, heap allocations per call and the time
-# of a full `hvldb sweep`. Extra arguments go to the benchmark binary, e.g.
+# query kind through the library, through a whole-request answer cache and
+# through an ideal cache keyed on just what the item reads, then the summary
+# table with both ratios, heap allocations per call and the time of a full
+# `hvldb sweep`, and last the stripped size of the shared library. Extra
+# arguments go to the benchmark binary, e.g.
 #   bash scripts/bench.sh --benchmark_filter=0x0008
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,3 +17,9 @@ build/bench/bench/hvl_bench \
     --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.1 \
     "$@"
+# The library as it ships: a stripped copy of the Release build.
+stripped=$(mktemp)
+trap 'rm -f "$stripped"' EXIT
+strip -o "$stripped" build/bench/src/hvl/hvlapi/vrx708kt/libhvl_vrx708kt.so.*.*.*
+echo
+echo "stripped libhvl_vrx708kt.so: $(stat -c %s "$stripped") bytes (limit 65536)"

@@ -8,6 +8,7 @@
 
 #include <cassert>
 
+#include "engine/first_match.h"
 #include "engine/leaf_read.h"
 #include "engine/tree_walk.h"
 #include "image/image_graph.h"
@@ -90,8 +91,7 @@ int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId, const RequestRec
     if (!HasBundleTable(image)) return RESULT_NO_VALUE;
     const BundleTable& table = image.bundles;
     const auto id = static_cast<uint16_t>(itemId);
-    uint32_t bundle = 0;
-    while (bundle < table.bundleCount && table.ids[bundle] != id) ++bundle;
+    const uint32_t bundle = FirstEqual16(table.ids, table.bundleCount, id);
     if (bundle == table.bundleCount) return RESULT_NO_VALUE;
 
     const uint32_t count = table.length[bundle];

@@ -11,8 +11,10 @@
 #include <cstddef>
 
 #include "engine/byte_order.h"
+#include "engine/first_match.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "engine/tree_walk.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
 #include "request/request_record.h"
@@ -46,13 +48,8 @@ bool HasStaticLists(const ChoiceListTable& table) {
 // Index of the first static list for settingIndex, or false.
 bool FindStaticList(const ChoiceListTable& table, uint16_t settingIndex, uint32_t* list) {
     if (!HasStaticLists(table)) return false;
-    for (uint32_t i = 0; i < table.listCount; ++i) {
-        if (table.settingIndex[i] == settingIndex) {
-            *list = i;
-            return true;
-        }
-    }
-    return false;
+    *list = FirstEqual16(table.settingIndex, table.listCount, settingIndex);
+    return *list != table.listCount;
 }
 
 // Where a static list's choices stand in the value and label arrays: its
@@ -100,9 +97,7 @@ int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries,
     const StaticSpan span = StaticSpanOf(table, list);
     if (entryCount > span.length) return RESULT_ERROR;
     for (uint32_t i = 0; i < entryCount; ++i) {
-        const int32_t value = EntryValue(entries, i);
-        uint32_t k = 0;
-        while (k < span.reach && static_cast<int32_t>(table.values[span.first + k]) != value) ++k;
+        const uint32_t k = FirstEqual16(table.values + span.first, span.reach, EntryValue(entries, i));
         if (k == span.reach) return span.reach < span.length ? RESULT_ERROR : RESULT_NO_VALUE;
         StoreInt32(entries, WordOffset(i, EntryWord::Label), table.labels[span.first + k]);
     }
@@ -121,6 +116,9 @@ int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord
     return delivered == size ? RESULT_OK : RESULT_ERROR;
 }
 
+// Reads each dependent item for every entry, with the entry's value in the
+// dependent setting. An item's root is found in the index once, when the
+// first entry needs it; every entry then walks that same tree.
 int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
                            const RequestRecord* request, void* entries, uint32_t entryCount) {
     const uint16_t s = row.dependentSetting;
@@ -132,14 +130,22 @@ int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
     assert(HasSetting(scratch, s));
     // The scratch record's slots live in the block it owns.
     auto* slots = const_cast<int32_t*>(scratch->settings);
+    NodeEntry roots[2] = {};
+    static_assert(sizeof roots / sizeof roots[0] == sizeof row.dependents / sizeof row.dependents[0]);
+    uint8_t rootsFound = 0;
     int32_t result = RESULT_OK;
     for (uint32_t i = 0; i < entryCount && result == RESULT_OK; ++i) {
         slots[s] = EntryValue(entries, i);
         for (uint8_t d = 0; d < row.dependentCount && result == RESULT_OK; ++d) {
             const DependentValue& dependent = row.dependents[d];
+            if (d == rootsFound) {
+                result = FindItemRoot(image, dependent.item, &roots[d]);
+                if (result != RESULT_OK) break;
+                ++rootsFound;
+            }
             uint8_t word[4] = {0, 0, 0, 0};
             LeafRef leaf{};
-            result = LookupItem(image, dependent.item, scratch, &leaf);
+            result = WalkNode(image, dependent.item, scratch, roots[d].head, roots[d].tail, &leaf);
             if (result != RESULT_OK) break;
             uint32_t delivered = 0;
             result = InnerReadResult(ReadLeaf(image, scratch, sizeof word, word, &delivered, leaf));

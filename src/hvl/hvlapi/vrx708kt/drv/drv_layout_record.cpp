@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "engine/first_match.h"
+
 namespace hvl {
 namespace {
 
@@ -22,10 +24,15 @@ bool HasLayoutTable(const LayoutTable& table) {
            table.recordsC != nullptr && table.recordsD != nullptr;
 }
 
-// Keys are compared sign-extended, so a setting outside 16 bits matches no row.
-bool KeyMatches(const LayoutKey& key, const int32_t* s) {
-    return key.setting4 == s[4] && key.setting9 == s[9] && key.setting5 == s[5] &&
-           key.setting8 == s[8] && key.setting6 == s[6] && key.setting81 == s[81];
+// The row key that the request's key settings make; false when one lies
+// outside 16 bits, which no row holds.
+bool LayoutKeyOf(const int32_t* settings, LayoutRowKey* key) {
+    for (uint32_t i = 0; i < 6; ++i) {
+        const int32_t value = settings[kLayoutKeySettings[i]];
+        if (value < INT16_MIN || value > INT16_MAX) return false;
+        key->fields[i] = static_cast<int16_t>(value);
+    }
+    return true;
 }
 
 bool RecordsInRange(const LayoutTable& table, const LayoutKey& key) {
@@ -49,24 +56,20 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
         *sizeNeeded = kLayoutAnswerSize;
         return RESULT_MORE_DATA;
     }
-    for (uint32_t row = 0; row < table.keyCount; ++row) {
-        const LayoutKey& key = table.keys[row];
-        if (!KeyMatches(key, request->settings)) continue;
-        // A row naming a record the arrays do not hold is a corrupt image.
-        if (!RecordsInRange(table, key)) return RESULT_ERROR;
-        auto* out = static_cast<uint8_t*>(buffer);
-        std::memcpy(out + kOffsetA, table.recordsA + std::size_t{key.recordA} * kLayoutRecordASize,
-                    kLayoutRecordASize);
-        std::memcpy(out + kOffsetB, table.recordsB + std::size_t{key.recordB} * kLayoutRecordBSize,
-                    kLayoutRecordBSize);
-        std::memcpy(out + kOffsetC, table.recordsC + std::size_t{key.recordC} * kLayoutRecordCSize,
-                    kLayoutRecordCSize);
-        std::memcpy(out + kOffsetD, table.recordsD + std::size_t{key.recordD} * kLayoutRecordDSize,
-                    kLayoutRecordDSize);
-        *sizeNeeded = kLayoutAnswerSize;
-        return RESULT_OK;
-    }
-    return RESULT_NO_VALUE;
+    LayoutRowKey wanted{};
+    if (!LayoutKeyOf(request->settings, &wanted)) return RESULT_NO_VALUE;
+    const uint32_t row = FirstLayoutRow(table.keys, table.keyCount, wanted);
+    if (row == table.keyCount) return RESULT_NO_VALUE;
+    const LayoutKey& key = table.keys[row];
+    // A row naming a record the arrays do not hold is a corrupt image.
+    if (!RecordsInRange(table, key)) return RESULT_ERROR;
+    auto* out = static_cast<uint8_t*>(buffer);
+    std::memcpy(out + kOffsetA, table.recordsA + std::size_t{key.recordA} * kLayoutRecordASize, kLayoutRecordASize);
+    std::memcpy(out + kOffsetB, table.recordsB + std::size_t{key.recordB} * kLayoutRecordBSize, kLayoutRecordBSize);
+    std::memcpy(out + kOffsetC, table.recordsC + std::size_t{key.recordC} * kLayoutRecordCSize, kLayoutRecordCSize);
+    std::memcpy(out + kOffsetD, table.recordsD + std::size_t{key.recordD} * kLayoutRecordDSize, kLayoutRecordDSize);
+    *sizeNeeded = kLayoutAnswerSize;
+    return RESULT_OK;
 }
 
 }  // namespace hvl

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/first_match.h"
 #include "engine/item_lookup.h"
 #include "engine/printer_data.h"
 #include "image/image_graph.h"
@@ -69,13 +70,21 @@ struct RunInTable {
     bool cutShort = false;
 };
 
-[[nodiscard]] RunInTable InTable(const DatabaseImage& image, NodeRun run) {
+[[nodiscard]] HVL_WALK_INLINE RunInTable InTable(const DatabaseImage& image, NodeRun run) {
     // Every scan of a run comes after WalkAt's test for a node table.
     assert(image.nodes != nullptr);
     if (run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
     const uint32_t room = image.nodeCount - run.first;
     const uint32_t reach = run.count < room ? run.count : room;
     return {image.nodes + run.first, image.nodes + run.first + reach, reach < run.count};
+}
+
+// The first node of the run from `from` on that the probe stops at, or the
+// run's end. The scan may read on to the end of the node table.
+[[nodiscard]] HVL_WALK_INLINE const NodeEntry* FirstStopIn(const DatabaseImage& image, const RunInTable& nodes,
+                                                           const NodeEntry* from, NodeProbe probe) {
+    const auto readable = static_cast<uint32_t>(image.nodes + image.nodeCount - from);
+    return from + FirstStop(from, static_cast<uint32_t>(nodes.end - from), readable, probe);
 }
 
 // What a scan that found nothing answers: RESULT_ERROR when it stopped at
@@ -146,36 +155,35 @@ struct RunInTable {
     bool haveSetting = false;
     int32_t setting = 0;
     for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
-        const NodeEntry child = *current;
-        int32_t result;
-        if (NodeKindOf(child.head) == KIND_GUARD) {
+        if (NodeKindOf(current->head) == KIND_GUARD) {
             if (!haveSetting) {
                 if (!SettingAt(walk.request, settingIndex, &setting)) return RESULT_BAD_SETTINGS;
                 haveSetting = true;
             }
-            if (setting != static_cast<int32_t>(KeyOf(child.tail))) continue;
-            result = WalkRun(walk, RunOfKnownKind(walk.image, child), depth + 1);
-        } else {
-            result = WalkAt(walk, child, depth + 1);
+            // Guards of other values are passed over a block at a time, to
+            // the Guard of the setting's value or the next other child.
+            current = FirstStopIn(walk.image, nodes, current, GuardProbe(setting));
+            if (current == nodes.end) break;
         }
+        const NodeEntry child = *current;
+        const int32_t result = NodeKindOf(child.head) == KIND_GUARD
+                                   ? WalkRun(walk, RunOfKnownKind(walk.image, child), depth + 1)
+                                   : WalkAt(walk, child, depth + 1);
         if (result != RESULT_NO_VALUE) return result;
     }
     return ScanEnd(nodes);
 }
 
-// The kind bits of a ValueCase's head.
-constexpr uint32_t kValueCaseHead = MakeHead(KIND_VALUE_CASE, 0);
-
 // Scans the value cases of a selector for its value: the first that matches
-// leads on to its target.
+// leads on to its target. The value cases that do not take the value are
+// passed over a block at a time; every other case is taken by the rule.
 [[nodiscard]] HVL_WALK_INLINE Step ChooseValueCase(const DatabaseImage& image, NodeRun cases, int32_t value) {
     const RunInTable nodes = InTable(image, cases);
-    const auto wanted = static_cast<uint32_t>(value);
+    const NodeProbe probe = ValueCaseProbe(value);
     for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
+        current = FirstStopIn(image, nodes, current, probe);
+        if (current == nodes.end) break;
         const NodeEntry choice = *current;
-        // Value cases that do not match are by far the most common step of
-        // a scan, so they are passed over before anything else.
-        if ((choice.head & ~kOperandMask) == kValueCaseHead && choice.tail != wanted) continue;
         const CaseMatch match = MatchValueCase(image, choice, value);
         if (match == CaseMatch::Broken) return Answered(RESULT_ERROR);
         if (match == CaseMatch::Yes) return ToTarget(image, choice);
@@ -337,10 +345,18 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
             case KIND_COUNTRY_SWITCH:
             case KIND_MASKED_SETTING_SWITCH: {
                 NodeRun cases;
-                if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
                 int32_t value = 0;
-                const int32_t read = SelectorValue(walk, node, &value);
-                if (read != RESULT_OK) return read;
+                if (kind == KIND_SETTING_SWITCH) {
+                    // The most common selector: its cases follow its operand
+                    // and its value is a setting as the request holds it.
+                    cases = NodeRun{OperandOf(node.head), CountOf(node.tail)};
+                    if (walk.request == nullptr) return RESULT_ERROR;
+                    if (!SettingAt(walk.request, KeyOf(node.tail), &value)) return RESULT_BAD_SETTINGS;
+                } else {
+                    if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
+                    const int32_t read = SelectorValue(walk, node, &value);
+                    if (read != RESULT_OK) return read;
+                }
                 step = ChooseValueCase(walk.image, cases, value);
                 break;
             }

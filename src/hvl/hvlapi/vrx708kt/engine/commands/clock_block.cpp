@@ -1,6 +1,5 @@
 // clock_block.cpp - the clock-setting block: the constant block with the
 // local time written over its placeholder.
-#include <cstdio>
 #include <cstring>
 
 #include "engine/commands/command_blocks.h"
@@ -8,6 +7,20 @@
 #include "platform/platform.h"
 
 namespace hvl {
+namespace {
+
+// Writes value as exactly `width` decimal digits, zero-padded on the left;
+// false when it has more digits than that. (The library formats nothing
+// else, so it carries no printf of its own for this.)
+bool PutDigits(uint32_t value, uint32_t width, char* out) {
+    for (uint32_t i = width; i-- > 0;) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return value == 0;
+}
+
+}  // namespace
 
 int32_t ComputeClockBlock(uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     constexpr auto kClockBlockSize = static_cast<uint32_t>(ClockCommandTemplate.size());
@@ -17,16 +30,17 @@ int32_t ComputeClockBlock(uint32_t bufferSize, void* buffer, uint32_t* sizeNeede
 
     platform::LocalTime now{};
     platform::GetLocalTime(&now);
-    char digits[64];
-    const int written = std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d",
-                                      static_cast<int>(now.year), static_cast<int>(now.month),
-                                      static_cast<int>(now.day), static_cast<int>(now.hour),
-                                      static_cast<int>(now.minute), static_cast<int>(now.second));
-    if (written != static_cast<int>(kClockTimeLength)) return RESULT_ERROR;
+    // YYYYMMDDhhmmss; a field too wide for its digits makes no time.
+    char digits[kClockTimeLength];
+    static_assert(kClockTimeLength == 4 + 5 * 2, "the time is a 4-digit year and five 2-digit fields");
+    const uint16_t twoDigitFields[5] = {now.month, now.day, now.hour, now.minute, now.second};
+    bool fits = PutDigits(now.year, 4, digits);
+    for (uint32_t i = 0; i < 5; ++i) fits = PutDigits(twoDigitFields[i], 2, digits + 4 + 2 * i) && fits;
+    if (!fits) return RESULT_ERROR;
 
     auto* out = static_cast<uint8_t*>(buffer);
     std::memcpy(out, ClockCommandTemplate.data(), ClockCommandTemplate.size());
-    std::memcpy(out + kClockTimeOffset, digits, kClockTimeLength);
+    std::memcpy(out + kClockTimeOffset, digits, sizeof digits);
     return RESULT_OK;
 }
 
