@@ -4,6 +4,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -558,6 +559,18 @@ TEST(HvldbSweep, JsonLinesCarryTheStructuredValueOfEachAnswer) {
     }
     EXPECT_EQ(checked, 3u);
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The whole catalogue as JSON lines, written as it is answered: the largest
+// bundle's tens of thousands of answers are never all held at once.
+TEST(HvldbSweep, JsonLinesOfTheWholeCatalogueStayUnder20MegabytesResident) {
+    const Outcome run = HvldbThroughShell("sweep --jsonl", ">/dev/null");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 20 * 1024) << "kilobytes at most resident";
+}
+#endif
 
 #if defined(HVL_CHANGED_LIBRARY_PATH)
 // The shipped library loaded at run time answers as the built-in copy does.

@@ -60,13 +60,14 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
     for (const SweepItem& item : SweepItems(image)) {
         std::vector<AnswerPair> pairs;
         std::size_t asked = 0;
-        for (const Assignment& assignment : SweepAssignments(image, item)) {
+        ForEachSweepAssignment(image, item, [&](Assignment& assignment) {
             const OwnedRequest request(SweepRequestArgs(assignment));
             Answer a = RunQuery(*item.partition, item.id, *request.record(), before.entryPoints());
             Answer b = RunQuery(*item.partition, item.id, *request.record(), after.entryPoints());
             ++asked;
-            if (!SameAnswer(a, b)) pairs.push_back({assignment, std::move(a), std::move(b)});
-        }
+            if (!SameAnswer(a, b)) pairs.push_back({std::move(assignment), std::move(a), std::move(b)});
+            return true;
+        });
         compared += asked;
         if (pairs.empty()) continue;
         ++items;

@@ -106,6 +106,17 @@ std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const 
     return EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
 }
 
+void ForEachSweepAssignment(const hvl::DatabaseImage& image, const SweepItem& item,
+                            const std::function<bool(Assignment&)>& visit) {
+    if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
+        for (Assignment& assignment : LayoutAssignments(image)) {
+            if (!visit(assignment)) return;
+        }
+        return;
+    }
+    ForEachAssignment(image, item.starts, CollectDomain(image, item.starts), visit);
+}
+
 RequestArgs SweepRequestArgs(const Assignment& assignment) {
     RequestArgs args;
     args.settings = assignment.settings;
@@ -117,13 +128,13 @@ RequestArgs SweepRequestArgs(const Assignment& assignment) {
 
 void ForEachSweptAnswer(const hvl::DatabaseImage& image, const SweepItem& item, const EntryPoints& via,
                         const std::function<bool(SweptAnswer&)>& visit) {
-    for (Assignment& assignment : SweepAssignments(image, item)) {
+    ForEachSweepAssignment(image, item, [&](Assignment& assignment) {
         const OwnedRequest request(SweepRequestArgs(assignment));
         SweptAnswer swept{std::move(assignment), RunQuery(*item.partition, item.id, *request.record(), via), {}, {}};
         swept.value = DecodeValue(swept.answer.shape, swept.answer.bytes);
         if (swept.answer.result == RESULT_OK) swept.summary = SummarizeValue(swept.value);
-        if (!visit(swept)) return;
-    }
+        return visit(swept);
+    });
 }
 
 std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item) {

@@ -47,6 +47,11 @@ std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const Swe
 // values its trees test.
 std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const SweepItem& item);
 
+// The same combinations handed to visit one at a time, in the same order,
+// without all of them held at once; visit returns false to stop.
+void ForEachSweepAssignment(const hvl::DatabaseImage& image, const SweepItem& item,
+                            const std::function<bool(Assignment&)>& visit);
+
 // The request a sweep sends for one combination.
 RequestArgs SweepRequestArgs(const Assignment& assignment);
 
