@@ -35,7 +35,7 @@ struct Subcommand {
 };
 
 // Every subcommand's footer ends with the one exit-status table.
-std::string Footer(const std::string& text) { return text + "\n" + hvldb::kExitStatusTable; }
+std::string Footer(const std::string& text) { return text + "\n\n" + hvldb::kExitStatusTable; }
 
 template <typename Options, typename Run>
 Subcommand Bind(CLI::App* app, std::shared_ptr<Options> options, Run run) {
