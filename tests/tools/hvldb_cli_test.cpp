@@ -651,8 +651,8 @@ protected:
         store_ = testing::TempDir() + "hvldb_store_" + std::to_string(ProcessId());
         std::filesystem::create_directories(store_);
         std::ofstream(store_ + "/Office.reg", std::ios::binary)
-            << "\xEF\xBB\xBF; exported\n\"Copies\"=dword:00000001\n\"Title\"=\"Caf\xC3\xA9\"\n"
-               "\"Blob\"=hex:01,02,ff\nnot a value line\n\"Copies\"=dword:0000012c\n";
+            << "\xEF\xBB\xBF; exported\n\"Copies\"=dword:00000001\n\"Blob\"=hex:07\n\"Title\"=\"Caf\xC3\xA9\"\n"
+               "not a value line\n\"Copies\"=dword:0000012c\n\"Blob\"=hex:01,02,ff\n";
         ASSERT_EQ(setenv("HVL_PRINTER_DATA_DIR", store_.c_str(), 1), 0);
     }
     void TearDown() override {

@@ -87,12 +87,15 @@ void PrintPrinter(std::ostream& out, const std::string& name) {
         }
         if (!shown.insert(valueName).second) continue;
         lines.emplace_back(QuoteText(Utf16BytesText(view.name, view.nameUnits)), "");
-        // Read back by name, as the library reads it.
-        std::vector<uint8_t> data(view.size);
+        // Read back by name, as the library reads it: the winning line may
+        // be another, of another size, than this first one.
         uint32_t type = 0;
         uint32_t needed = 0;
-        if (hvl::platform::ReadStoredValue(*printer, valueName.c_str(), &type, data.data(),
-                                           static_cast<uint32_t>(data.size()), &needed) == hvl::platform::kSuccess) {
+        const uint32_t sized = hvl::platform::ReadStoredValue(*printer, valueName.c_str(), &type, nullptr, 0, &needed);
+        std::vector<uint8_t> data(needed);
+        if ((sized == hvl::platform::kSuccess || sized == hvl::platform::kErrorMoreData) &&
+            hvl::platform::ReadStoredValue(*printer, valueName.c_str(), &type, data.data(), needed, &needed) ==
+                hvl::platform::kSuccess) {
             lines.back().second = ValueText({view.name, view.nameUnits, data.data(), needed, type});
         } else {
             lines.back().second = ValueText(view);
