@@ -1,6 +1,7 @@
 // main.cpp - hvldb's command line: subcommands, options and help texts.
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -231,6 +232,13 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int exitCode = Run(argc, argv);
+    int exitCode = hvldb::kExitOk;
+    try {
+        exitCode = Run(argc, argv);
+    } catch (const std::exception& e) {
+        // Memory running out is the one failure left to reach here.
+        std::cerr << "hvldb: " << e.what() << '\n';
+        exitCode = hvldb::kExitEnvironment;
+    }
     return hvldb::FinishOutput(std::cout, std::cerr, exitCode);
 }
