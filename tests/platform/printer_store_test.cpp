@@ -1,6 +1,7 @@
 // The POSIX printer-data store, through the platform layer and through the
 // shipped library's entry points.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -528,6 +529,36 @@ TEST(PrinterStoreDirectory, FallsBackToTheUserConfigDirectory) {
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", restoreHome.c_str(), 1);
     fs::remove_all(home);
+}
+
+TEST_F(PrinterStore, ACancelledThreadFinishesReadingThePrinterFirst) {
+    // A cancellation pending when the file is read acts only after the
+    // library has returned: its frames cannot be unwound through.
+    WritePrinter("Office.reg", "\"A\"=dword:00000005\n");
+    struct Outcome {
+        bool opened = false;
+        bool returned = false;
+    } outcome;
+    pthread_t thread{};
+    ASSERT_EQ(pthread_create(
+                  &thread, nullptr,
+                  [](void* argument) -> void* {
+                      auto* result = static_cast<Outcome*>(argument);
+                      pthread_cancel(pthread_self());
+                      platform::PrinterHandle handle = nullptr;
+                      result->opened = platform::OpenPrinter(u"Office", &handle);
+                      result->returned = true;
+                      if (result->opened) platform::ClosePrinter(handle);
+                      pthread_testcancel();
+                      return nullptr;
+                  },
+                  &outcome),
+              0);
+    void* exitValue = nullptr;
+    ASSERT_EQ(pthread_join(thread, &exitValue), 0);
+    EXPECT_EQ(exitValue, PTHREAD_CANCELED);
+    EXPECT_TRUE(outcome.returned);
+    EXPECT_TRUE(outcome.opened);
 }
 
 }  // namespace

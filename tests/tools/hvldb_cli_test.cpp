@@ -4,11 +4,15 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "answer_digest.h"
+#include "hvlapi_version.h"
 
 namespace {
 
@@ -227,8 +232,32 @@ TEST_P(HvldbErrors, ExplainAndExitNonZero) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HvldbErrors,
     testing::Values(
-        ErrorCase{"NoSubcommand", {}, 2, "err", "A subcommand is required"},
-        ErrorCase{"UnknownSubcommand", {"frobnicate"}, 2, "err", "unknown subcommand 'frobnicate'"},
+        // Bare hvldb shows where to start, on stderr.
+        ErrorCase{"NoSubcommand", {}, 2, "err", "Usage: hvldb [OPTIONS] [SUBCOMMAND]"},
+        ErrorCase{"UnknownSubcommand", {"frobnicate"}, 2, "err", "hvldb: unknown subcommand 'frobnicate'"},
+        // The argument parser's own findings, in hvldb's form.
+        ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
+        ErrorCase{"NegativeSettingsCount", {"query", "drv", "0x1012", "--settings-count", "-1"}, 2, "err",
+                  "hvldb query: malformed value '-1' of --settings-count (expected a number)"},
+        ErrorCase{"UnknownOption", {"query", "drv", "0x1012", "--nope"}, 2, "err",
+                  "hvldb query: unexpected argument --nope"},
+        ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
+        ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unexpected argument --nope"},
+        ErrorCase{"JsonAndJsonl", {"sweep", "0x0002", "--json", "--jsonl"}, 2, "err", "excludes"},
+        // Printer names the store can never hold, and text that is not UTF-8.
+        ErrorCase{"PrinterOutsideTheStore", {"query", "root", "2", "--printer", "../etc"}, 2, "err",
+                  "hvldb query: the printer name '../etc' can name no printer of the store"},
+        ErrorCase{"PrinterDotDot", {"query", "root", "2", "--printer", ".."}, 2, "err", "can name no printer"},
+        ErrorCase{"PrinterTooLong", {"query", "root", "2", "--printer", std::string(251, 'p')}, 2, "err",
+                  "longer than the 250 bytes"},
+        ErrorCase{"PrinterOverlongSlash", {"query", "root", "2", "--printer", "\xC0\xAF"}, 2, "err",
+                  "the printer name is not well-formed UTF-8 at byte 0 (C0 AF)"},
+        ErrorCase{"PrinterSurrogate", {"query", "root", "2", "--printer", "a\xED\xA0\x80"}, 2, "err",
+                  "not well-formed UTF-8 at byte 1 (ED A0 80)"},
+        ErrorCase{"PrinterAboveU10FFFF", {"query", "root", "2", "--printer", "\xF4\x90\x80\x80"}, 2, "err",
+                  "not well-formed UTF-8 at byte 0 (F4 90 80 80)"},
+        ErrorCase{"PrinterCutShort", {"query", "root", "2", "--printer", "ab\xE2\x82"}, 2, "err",
+                  "not well-formed UTF-8 at byte 2 (E2 82)"},
         ErrorCase{"UnknownPartition", {"query", "dvr", "0x1012"}, 2, "err",
                   "unknown partition 'dvr' (expected one of root, drv, lm, mnt, pa, sm)"},
         ErrorCase{"MalformedItem", {"query", "drv", "0x1G"}, 2, "err", "malformed item id '0x1G'"},
@@ -252,12 +281,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LayoutNeeds82Settings", {"query", "drv", "0x101E", "--settings-count", "81"}, 1, "out",
                   "RESULT_BAD_SETTINGS"},
         ErrorCase{"MissingString", {"query", "root", "0x0012"}, 1, "out", "RESULT_NO_STRING (-2)"},
+        // An id not in the database is a negative answer in every subcommand.
         ErrorCase{"ExplainUnknownItem", {"explain", "0x1FFF"}, 1, "err", "item 0x1FFF is not in the database"},
-        ErrorCase{"SweepUnknownItem", {"sweep", "0x5002"}, 2, "err", "item 0x5002 is not a public item"},
+        ErrorCase{"SweepUnknownItem", {"sweep", "0x1FFF"}, 1, "err", "hvldb sweep: item 0x1FFF is not in the database"},
+        ErrorCase{"SweepInternalItem", {"sweep", "0x5002"}, 2, "err", "item 0x5002 is not a public item"},
         ErrorCase{"ItemsUnknownPartition", {"items", "nope"}, 2, "err", "unknown partition 'nope'"},
-        ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 2, "err",
+        ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
-        ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err", "excludes"}),
+        ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err",
+                  "hvldb pins: --check excludes --write"},
+        ErrorCase{"LibraryNotThere", {"query", "root", "2", "--library", "no-such-dir/libnothing.so"}, 3, "err",
+                  "hvldb query: cannot load the library no-such-dir/libnothing.so"},
+        ErrorCase{"DiffLibraryNotThere", {"diff", "no-such-dir/a.so", "no-such-dir/b.so"}, 3, "err",
+                  "hvldb diff: cannot load the library no-such-dir/a.so"}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST(HvldbQuery, StringArgumentsReachStringSelectors) {
@@ -280,24 +316,79 @@ TEST(HvldbCheck, PassesOnTheBuiltInImageAndPrintsItsFigures) {
     EXPECT_TRUE(json["problems"].empty());
 }
 
-TEST(HvldbItems, ListsWhatEachItemDependsOn) {
+// The Drv ids the library answers from its side tables, outside the index.
+const std::vector<std::string> kRoutedOnly = {"0x100D", "0x100F", "0x1013", "0x1018", "0x1019",
+                                              "0x101B", "0x101C", "0x101D", "0x101E"};
+
+TEST(HvldbItems, ListsEveryAskableItemWithHowItIsAnswered) {
     const Outcome run = Hvldb({"items", "drv"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("0x1012  drv        LeafInt8"), std::string::npos) << run.out;
+    for (const char* cell : {"database list, default 0x5002", "strict list, default 0x5005",
+                             "static list of s4, default 0x5003", "bundle of 1 member (nodes ", "layout"}) {
+        EXPECT_NE(run.out.find(cell), std::string::npos) << cell << "\n" << run.out;
+    }
+    for (const std::string& id : kRoutedOnly) EXPECT_NE(run.out.find("\n" + id + "  drv"), std::string::npos) << id;
     EXPECT_EQ(run.out.find("0x0002"), std::string::npos);
+    // The list is all the output holds; its count goes to stderr.
+    EXPECT_EQ(run.out.find(" items"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(" items: drv "), std::string::npos) << run.err;
 
     const nlohmann::json json = Json(Hvldb({"items", "--json"}));
     ASSERT_TRUE(json.is_array());
-    EXPECT_EQ(json.size(), 143u);
+    std::vector<std::string> ids;
     for (const auto& item : json) {
+        ids.push_back(item["item"]);
+        EXPECT_NE(item["partition"], "internal") << item;
         if (item["item"] == "0x1012") {
             EXPECT_EQ(item["settings"], nlohmann::json::array({5, 52}));
             EXPECT_EQ(item["leafKinds"], nlohmann::json::array({"LeafInt8"}));
+            EXPECT_EQ(item["answer"], "database list");
+            EXPECT_EQ(item["defaultPair"], "0x5002");
         }
         if (item["item"] == "0x0012") {
             EXPECT_EQ(item["strings"], nlohmann::json::array({0}));
         }
+        if (item["item"] == "0x1018") {
+            EXPECT_EQ(item["answer"], "bundle");
+            EXPECT_TRUE(item["root"].is_null());
+            EXPECT_EQ(item["members"].size(), 2u);
+            EXPECT_EQ(item["settings"], nlohmann::json::array({79}));
+        }
+        if (item["item"] == "0x101E") {
+            EXPECT_EQ(item["settings"], nlohmann::json::array({4, 5, 6, 8, 9, 81}));
+        }
     }
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    for (const std::string& id : kRoutedOnly) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+
+    const nlohmann::json counts = Json(Hvldb({"items", "--all", "--summary", "--json"}));
+    EXPECT_EQ(counts["items"], json.size() + counts["partitions"]["internal"].get<std::size_t>());
+    const Outcome all = Hvldb({"items", "--all"});
+    EXPECT_NE(all.out.find("\n0x5002  internal   internal "), std::string::npos) << all.out;
+}
+
+// Every cell starts where its column's heading does: no cell runs into the
+// next column, however long (0x1033's settings, 0x5008's leaf kinds).
+TEST(HvldbItems, ColumnsAreAsWideAsTheirWidestCell) {
+    const Outcome run = Hvldb({"items", "--all"});
+    ASSERT_EQ(run.exitCode, 0);
+    std::istringstream lines(run.out);
+    std::string header;
+    std::getline(lines, header);
+    std::vector<std::size_t> starts;
+    for (const char* heading : {"partition", "answered by", "leaf kinds", "settings read", "strings read"}) {
+        starts.push_back(header.find(heading));
+        ASSERT_NE(starts.back(), std::string::npos) << heading;
+    }
+    std::size_t rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+        for (const std::size_t start : starts) {
+            ASSERT_GT(line.size(), start) << line;
+            EXPECT_EQ(line.substr(start - 2, 2), "  ") << line;
+            EXPECT_NE(line[start], ' ') << line;
+        }
+    }
+    EXPECT_GT(rows, 150u);
 }
 
 TEST(HvldbExplain, PrintsSelectorsCasesAndLeaves) {
@@ -373,5 +464,227 @@ TEST(HvldbPins, DigestTheSweepLinesAndNameEachChangedItem) {
         EXPECT_NE(check.err.find(line), std::string::npos) << line << "\n" << check.err;
     }
 }
+
+TEST(HvldbConventions, VersionNamesTheLibraryTheImageFormatAndTheModel) {
+    const Outcome run = Hvldb({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "hvldb " HVL_VRX708KT_VERSION_STRING "\nimage format version 1\nmodel version 1.50\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// Every error is one line that names hvldb, whoever found it.
+TEST(HvldbConventions, ErrorsAreOneLineNamingHvldb) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"query", "drv"}, {"query", "x", "1"}, {"items", "--bogus"},
+                                               {"sweep", "0xZZ"}, {"frobnicate"}}) {
+        const Outcome run = Hvldb(args);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.err.rfind("hvldb", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const Outcome help = Hvldb({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Exit status:\n  0  success"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  3  an environment problem"), std::string::npos) << help.out;
+}
+
+#if !defined(_WIN32)
+// Runs hvldb through the shell with its output going where `redirect` says;
+// the exit status and stderr.
+Outcome HvldbThroughShell(const std::string& args, const std::string& redirect) {
+    const std::string errPath = testing::TempDir() + "hvldb_shell_" + std::to_string(ProcessId()) + ".txt";
+    const std::string statusPath = errPath + ".status";
+    const std::string command = "sh -c " + Quote("trap '' PIPE; " + Quote(HvldbProgram()) + " " + args + " 2>" +
+                                                 Quote(errPath) + "; echo $? >" + Quote(statusPath)) +
+                                " " + redirect;
+    Outcome run;
+    EXPECT_GE(std::system(command.c_str()), 0);
+    std::ifstream status(statusPath);
+    status >> run.exitCode;
+    std::ifstream err(errPath);
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    std::remove(errPath.c_str());
+    std::remove(statusPath.c_str());
+    return run;
+}
+
+TEST(HvldbConventions, OutputThatCannotBeWrittenExitsThree) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* args : {"sweep", "items", "query root 2", "--version"}) {
+        const Outcome full = HvldbThroughShell(args, ">/dev/full");
+        EXPECT_EQ(full.exitCode, 3) << args;
+        EXPECT_NE(full.err.find("hvldb: cannot write the output: No space left on device"), std::string::npos)
+            << args << ": " << full.err;
+    }
+    // A reader that goes away, with SIGPIPE ignored: the sweep stops and says so.
+    const Outcome closed = HvldbThroughShell("sweep", "| head -c 1 >/dev/null");
+    EXPECT_EQ(closed.exitCode, 3);
+    EXPECT_NE(closed.err.find("hvldb: cannot write the output: Broken pipe"), std::string::npos) << closed.err;
+}
+#endif
+
+TEST(HvldbSweep, JsonLinesCarryTheStructuredValueOfEachAnswer) {
+    const std::vector<std::string> items = {"0x1012", "0x1018", "0x0012", "0x1003"};
+    const Outcome plain = Hvldb(With({"sweep"}, items));
+    const Outcome lines = Hvldb(With({"sweep", "--jsonl"}, items));
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), std::count(plain.out.begin(), plain.out.end(), '\n'));
+    std::istringstream stream(lines.out);
+    std::size_t checked = 0;
+    for (std::string line; std::getline(stream, line);) {
+        ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+        const nlohmann::json answer = nlohmann::json::parse(line);
+        if (answer["result"] != "RESULT_OK") {
+            EXPECT_TRUE(answer["value"].is_null()) << line;
+            continue;
+        }
+        EXPECT_TRUE(answer["value"]["hex"].is_string()) << line;
+        if (answer["item"] == "0x1018" && answer["settings"] == nlohmann::json{{"79", 0}}) {
+            EXPECT_EQ(answer["value"]["type"], "bytes");
+            EXPECT_EQ(answer["value"]["hex"], "1b5b4b0200000f");
+            EXPECT_EQ(answer["value"]["commands"][0]["command"], "ESC [ K");
+            ++checked;
+        }
+        if (answer["item"] == "0x1012" && answer["settings"] == nlohmann::json{{"5", 1}, {"52", 0}}) {
+            EXPECT_EQ(answer["value"]["choices"][0]["value"], 7);
+            EXPECT_EQ(answer["value"]["choices"][0]["default"], true);
+            ++checked;
+        }
+        if (answer["item"] == "0x0012" && answer["strings"] == nlohmann::json{{"0", "SSR"}}) {
+            EXPECT_EQ(answer["value"]["text"], "VrxSLM_SSR");
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3u);
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The whole catalogue as JSON lines, written as it is answered: the largest
+// bundle's tens of thousands of answers are never all held at once.
+TEST(HvldbSweep, JsonLinesOfTheWholeCatalogueStayUnder20MegabytesResident) {
+    const Outcome run = HvldbThroughShell("sweep --jsonl", ">/dev/null");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 20 * 1024) << "kilobytes at most resident";
+}
+#endif
+
+#if defined(HVL_CHANGED_LIBRARY_PATH)
+// The shipped library loaded at run time answers as the built-in copy does.
+TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {
+    const std::vector<std::string> items = {"sweep", "0x0002", "0x1012", "0x1018", "0x101E"};
+    const Outcome builtin = Hvldb(items);
+    const Outcome loaded = Hvldb(With(items, {"--library", HVL_LIBRARY_PATH}));
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_EQ(loaded.out, builtin.out);
+    const Outcome query = Hvldb({"query", "root", "2", "--library", HVL_LIBRARY_PATH});
+    EXPECT_NE(query.out.find("text: \"1.50\""), std::string::npos) << query.out;
+}
+
+TEST(HvldbLibrary, ALibraryLackingAnEntryPointIsRefused) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"query", "root", "2", "--library", HVL_PARTIAL_LIBRARY_PATH},
+                                               {"sweep", "--library", HVL_PARTIAL_LIBRARY_PATH},
+                                               {"diff", HVL_LIBRARY_PATH, HVL_PARTIAL_LIBRARY_PATH}}) {
+        const Outcome run = Hvldb(args);
+        EXPECT_EQ(run.exitCode, 3) << args[0];
+        EXPECT_NE(run.err.find("lacks the function HVL_AccessDrvDataBase"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(HvldbDiff, TheLibraryAgainstItselfPrintsNothing) {
+    const Outcome run = Hvldb({"diff", HVL_LIBRARY_PATH, HVL_LIBRARY_PATH});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+// One stored value of item 0x1003 changed: the diff names that item alone,
+// and exactly the requests whose sweep lines the change moved.
+TEST(HvldbDiff, NamesExactlyTheChangedItemAndItsRequests) {
+    const Outcome before = Hvldb({"sweep", "0x1003"});
+    const Outcome after = Hvldb({"sweep", "0x1003", "--library", HVL_CHANGED_LIBRARY_PATH});
+    std::istringstream beforeLines(before.out);
+    std::istringstream afterLines(after.out);
+    std::set<std::string> changed;  // the arguments of each differing line
+    for (std::string a, b; std::getline(beforeLines, a) && std::getline(afterLines, b);) {
+        const std::string arguments = a.substr(std::string("drv 0x1003 ").size(), a.find(": ") - 11);
+        if (a != b) changed.insert(arguments + ": " + a.substr(a.find(": ") + 2) + " -> " + b.substr(b.find(": ") + 2));
+    }
+    ASSERT_FALSE(changed.empty()) << "the changed library answers 0x1003 as before";
+
+    const Outcome run = Hvldb({"diff", HVL_LIBRARY_PATH, HVL_CHANGED_LIBRARY_PATH});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::istringstream lines(run.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("drv 0x1003: " + std::to_string(changed.size()) + " of ", 0), 0u) << run.out;
+    std::set<std::string> listed;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(line.rfind("  ", 0), 0u) << "a second item differs: " << line;
+        listed.insert(line.substr(2));
+    }
+    EXPECT_EQ(listed, changed);
+    EXPECT_NE(run.err.find(std::to_string(changed.size()) + " of "), std::string::npos) << run.err;
+
+    const Outcome json = Hvldb({"diff", HVL_LIBRARY_PATH, HVL_CHANGED_LIBRARY_PATH, "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    const nlohmann::json items = Json(json);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["item"], "0x1003");
+    ASSERT_EQ(items[0]["differences"].size(), changed.size());
+    const auto& first = items[0]["differences"][0];
+    EXPECT_NE(first["old"]["value"]["numbers"], first["new"]["value"]["numbers"]);
+}
+#endif
+
+#if !defined(_WIN32)
+// A printer-data store of one printer, named for the child through the
+// environment for the test's length.
+class HvldbPrinters : public testing::Test {
+protected:
+    void SetUp() override {
+        store_ = testing::TempDir() + "hvldb_store_" + std::to_string(ProcessId());
+        std::filesystem::create_directories(store_);
+        std::ofstream(store_ + "/Office.reg", std::ios::binary)
+            << "\xEF\xBB\xBF; exported\n\"Copies\"=dword:00000001\n\"Blob\"=hex:07\n\"Title\"=\"Caf\xC3\xA9\"\n"
+               "not a value line\n\"Copies\"=dword:0000012c\n\"Blob\"=hex:01,02,ff\n";
+        ASSERT_EQ(setenv("HVL_PRINTER_DATA_DIR", store_.c_str(), 1), 0);
+    }
+    void TearDown() override {
+        unsetenv("HVL_PRINTER_DATA_DIR");
+        std::filesystem::remove_all(store_);
+    }
+    std::string store_;
+};
+
+TEST_F(HvldbPrinters, ListsEachPrinterWithItsValuesDecoded) {
+    const Outcome run = Hvldb({"printers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line :
+         {"store " + store_ + " (from HVL_PRINTER_DATA_DIR): 1 printer\n", std::string("\"Office\": 3 values\n"),
+          std::string("  \"Copies\"  dword 300 (0x0000012C)\n"), std::string("  \"Title\"   text \"Caf\xC3\xA9\"\n"),
+          std::string("  \"Blob\"    binary 3 bytes: 01 02 FF\n")}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+}
+
+TEST_F(HvldbPrinters, APrinterTheStoreDoesNotHoldIsWarnedOf) {
+    const Outcome held = Hvldb({"query", "root", "2", "--printer", "Office"});
+    EXPECT_EQ(held.exitCode, 0);
+    EXPECT_EQ(held.err, "");
+    const Outcome missing = Hvldb({"query", "root", "2", "--printer", "nosuch"});
+    EXPECT_EQ(missing.exitCode, 0);  // the answer's status: the library runs without printer data
+    EXPECT_NE(missing.err.find("hvldb query: warning: no printer 'nosuch' can be read from the store " + store_ +
+                               " (from HVL_PRINTER_DATA_DIR)"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.out.find("RESULT_OK"), std::string::npos);
+}
+#endif
 
 }  // namespace

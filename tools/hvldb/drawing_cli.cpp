@@ -23,7 +23,7 @@ void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options) {
         ->needs(highlight);
 }
 
-void AddReport(CLI::App& app, ReportOptions& options) {
+CLI::App* AddReport(CLI::App& app, ReportOptions& options) {
     CLI::App* report = app.add_subcommand("report", "Write a browsable HTML report of the whole database");
     report->footer(
         "Writes index.html and a page per item into DIR: each item's drawn decision tree\n"
@@ -32,6 +32,7 @@ void AddReport(CLI::App& app, ReportOptions& options) {
         "browser and open from the file system.\n"
         "Example: hvldb report out/ && xdg-open out/index.html");
     report->add_option("directory", options.directory, "where to write the report (made when missing)")->required();
+    return report;
 }
 
 }  // namespace hvldb

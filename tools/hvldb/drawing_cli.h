@@ -11,6 +11,7 @@ namespace hvldb {
 
 void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options);
 
-void AddReport(CLI::App& app, ReportOptions& options);
+// Registers `report`; its footer ends with the exit-status table.
+CLI::App* AddReport(CLI::App& app, ReportOptions& options);
 
 }  // namespace hvldb

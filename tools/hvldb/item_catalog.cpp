@@ -13,7 +13,8 @@ namespace {
 
 class ItemScan {
 public:
-    ItemScan(const hvl::DatabaseImage& image, ItemSummary& summary) : image_(image), summary_(summary) {}
+    ItemScan(const hvl::DatabaseImage& image, ItemSummary& summary, uint16_t key)
+        : image_(image), summary_(summary), key_(key) {}
 
     // True when a leaf keyed with the item lies below index; records what
     // the selectors above such leaves read. The graph has shared nodes, so
@@ -25,7 +26,7 @@ public:
         if (!node || depth > hvl::kMaxWalkDepth) return false;
         bool holds = false;
         if (hvl::IsLeafKind(node->kind)) {
-            holds = node->key() == summary_.id;
+            holds = node->key() == key_;
             if (holds) summary_.leafKinds.insert(node->kind);
         } else {
             for (const uint32_t next : StepsOf(image_, *node)) holds = Scan(next, depth + 1) || holds;
@@ -50,6 +51,7 @@ private:
 
     const hvl::DatabaseImage& image_;
     ItemSummary& summary_;
+    uint16_t key_;
     std::map<uint32_t, bool> seen_;
 };
 
@@ -59,7 +61,7 @@ ItemSummary Summarize(const hvl::DatabaseImage& image, uint32_t position) {
     summary.root = image.itemRoots[position];
     const PartitionInfo* partition = PartitionOf(summary.id);
     summary.partition = partition != nullptr ? partition->name : "internal";
-    ItemScan(image, summary).Scan(summary.root, 0);
+    ItemScan(image, summary, summary.id).Scan(summary.root, 0);
     return summary;
 }
 
@@ -81,6 +83,15 @@ bool SummarizeItem(const hvl::DatabaseImage& image, uint16_t id, ItemSummary* su
         }
     }
     return false;
+}
+
+ItemSummary SummarizeStarts(const hvl::DatabaseImage& image, uint16_t id, const std::vector<SummaryStart>& starts) {
+    ItemSummary summary;
+    summary.id = id;
+    const PartitionInfo* partition = PartitionOf(id);
+    summary.partition = partition != nullptr ? partition->name : "internal";
+    for (const SummaryStart& start : starts) ItemScan(image, summary, start.key).Scan(start.node, 0);
+    return summary;
 }
 
 }  // namespace hvldb

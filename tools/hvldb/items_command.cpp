@@ -2,14 +2,16 @@
 #include "items_command.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <map>
 
 #include "image/builtin_image.h"
-#include "verifier/image_verifier.h"
-#include "item_catalog.h"
+#include "item_listing.h"
 #include "json_output.h"
 #include "partitions.h"
 #include "result_names.h"
+#include "verifier/image_verifier.h"
 
 namespace hvldb {
 namespace {
@@ -24,6 +26,74 @@ std::string Join(const Set& values, Format format) {
     return text.empty() ? "-" : text;
 }
 
+constexpr std::size_t kColumns = 6;
+using Row = std::array<std::string, kColumns>;
+
+Row RowOf(const ListedItem& item) {
+    const ItemSummary& summary = item.summary;
+    std::string settings = Join(summary.settings, [](uint32_t s) { return "s" + std::to_string(s); });
+    for (const std::string& other : summary.other) settings += " [" + other + "]";
+    return {HexId(summary.id),
+            summary.partition,
+            AnswerText(item),
+            Join(summary.leafKinds, [](uint8_t kind) { return hvl::KindText(kind); }),
+            settings,
+            Join(summary.strings, [](uint32_t s) { return std::to_string(s); })};
+}
+
+// Each column as wide as its widest cell, two spaces apart; the last unpadded.
+void PrintTable(std::ostream& out, const std::vector<Row>& rows) {
+    std::array<std::size_t, kColumns> width{};
+    for (const Row& row : rows) {
+        for (std::size_t c = 0; c < kColumns; ++c) width[c] = std::max(width[c], row[c].size());
+    }
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            line += row[c];
+            if (c + 1 < kColumns) line += std::string(width[c] - row[c].size() + 2, ' ');
+        }
+        out << line << '\n';
+    }
+}
+
+nlohmann::ordered_json ItemJson(const ListedItem& item) {
+    const ItemSummary& summary = item.summary;
+    auto kinds = nlohmann::ordered_json::array();
+    for (const uint8_t kind : summary.leafKinds) kinds.push_back(hvl::KindText(kind));
+    nlohmann::ordered_json json = {
+        {"item", HexId(summary.id)},     {"partition", summary.partition},
+        {"root", item.indexed ? nlohmann::ordered_json(summary.root) : nlohmann::ordered_json()},
+        {"leafKinds", kinds},            {"settings", summary.settings},
+        {"strings", summary.strings},    {"other", summary.other},
+        {"answer", item.answer}};
+    if (item.answer == "bundle") json["members"] = item.members;
+    if (item.listSetting) json["listSetting"] = *item.listSetting;
+    if (item.defaultPair != 0) json["defaultPair"] = HexId(item.defaultPair);
+    return json;
+}
+
+// The number of items of each partition, in the partitions' order.
+std::vector<std::pair<std::string, std::size_t>> Counts(const std::vector<ListedItem>& items) {
+    std::vector<std::pair<std::string, std::size_t>> counts;
+    for (const std::string name : {"root", "drv", "lm", "mnt", "pa", "sm", "internal"}) {
+        const auto count = static_cast<std::size_t>(std::count_if(
+            items.begin(), items.end(), [&](const ListedItem& item) { return item.summary.partition == name; }));
+        if (count > 0) counts.emplace_back(name, count);
+    }
+    return counts;
+}
+
+// "150 items: root 34, drv 61, ...".
+std::string CountsText(const std::vector<ListedItem>& items) {
+    std::string text = std::to_string(items.size()) + " item" + (items.size() == 1 ? "" : "s");
+    std::string parts;
+    for (const auto& [name, count] : Counts(items)) {
+        parts += (parts.empty() ? ": " : ", ") + name + " " + std::to_string(count);
+    }
+    return text + parts;
+}
+
 }  // namespace
 
 int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream& err) {
@@ -35,38 +105,30 @@ int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream
             << PartitionNames() << ", internal)\n";
         return kExitUsage;
     }
-    std::vector<ItemSummary> items = SummarizeItems(hvl::BuiltinImage());
-    std::erase_if(items, [&](const ItemSummary& item) { return !wanted.empty() && item.partition != wanted; });
+    std::vector<ListedItem> items = ListItems(hvl::BuiltinImage(), options.all || wanted == "internal");
+    std::erase_if(items, [&](const ListedItem& item) { return !wanted.empty() && item.summary.partition != wanted; });
 
-    if (options.json) {
-        auto json = nlohmann::ordered_json::array();
-        for (const ItemSummary& item : items) {
-            auto kinds = nlohmann::ordered_json::array();
-            for (const uint8_t kind : item.leafKinds) kinds.push_back(hvl::KindText(kind));
-            json.push_back({{"item", HexId(item.id)}, {"partition", item.partition}, {"root", item.root},
-                            {"leafKinds", kinds}, {"settings", item.settings}, {"strings", item.strings},
-                            {"other", item.other}});
+    if (options.summary) {
+        if (!options.json) {
+            out << CountsText(items) << '\n';
+            return kExitOk;
         }
-        WriteJson(out, json);
+        auto partitions = nlohmann::ordered_json::object();
+        for (const auto& [name, count] : Counts(items)) partitions[name] = count;
+        WriteJson(out, {{"items", items.size()}, {"partitions", partitions}});
         return kExitOk;
     }
-    out << "item    partition  leaf kinds                 settings read  strings read\n";
-    for (const ItemSummary& item : items) {
-        std::string line = HexId(item.id) + "  ";
-        std::string partition = item.partition;
-        partition.resize(11, ' ');
-        line += partition;
-        std::string kinds = Join(item.leafKinds, [](uint8_t kind) { return hvl::KindText(kind); });
-        kinds.resize(std::max<std::size_t>(kinds.size() + 1, 27), ' ');
-        line += kinds;
-        std::string settings = Join(item.settings, [](uint32_t s) { return "s" + std::to_string(s); });
-        for (const std::string& other : item.other) settings += " [" + other + "]";
-        settings.resize(std::max<std::size_t>(settings.size() + 1, 15), ' ');
-        line += settings;
-        line += Join(item.strings, [](uint32_t s) { return std::to_string(s); });
-        out << line << '\n';
+    if (options.json) {
+        auto json = nlohmann::ordered_json::array();
+        for (const ListedItem& item : items) json.push_back(ItemJson(item));
+        WriteJson(out, json);
+    } else {
+        std::vector<Row> rows{{"item", "partition", "answered by", "leaf kinds", "settings read", "strings read"}};
+        for (const ListedItem& item : items) rows.push_back(RowOf(item));
+        PrintTable(out, rows);
     }
-    out << items.size() << " item" << (items.size() == 1 ? "" : "s") << '\n';
+    // The counts stay off the output, so that it holds only the list.
+    err << CountsText(items) << '\n';
     return kExitOk;
 }
 

@@ -1,4 +1,5 @@
-// items_command.h - `hvldb items`: the indexed items and what they depend on.
+// items_command.h - `hvldb items`: every item a caller can ask, how it is
+// answered and what its answer depends on.
 #pragma once
 
 #include <ostream>
@@ -7,8 +8,10 @@
 namespace hvldb {
 
 struct ItemsOptions {
-    std::string partition;  // empty: every partition, Internal included
+    std::string partition;  // only this partition ("internal" for the Internal items); empty for all
     bool json = false;
+    bool all = false;       // the Internal items too
+    bool summary = false;   // the counts on the output, after the list
 };
 
 int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream& err);

@@ -1,131 +1,221 @@
 // main.cpp - hvldb's command line: subcommands, options and help texts.
 #include <CLI/CLI.hpp>
 
+#include <exception>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 #include "check_command.h"
+#include "cli_messages.h"
+#include "diff_command.h"
 #include "drawing_cli.h"
 #include "explain_command.h"
 #include "items_command.h"
+#include "output_status.h"
 #include "partitions.h"
 #include "pins_command.h"
+#include "printers_command.h"
 #include "query_command.h"
-#include "sweep_command.h"
 #include "result_names.h"
+#include "sweep_command.h"
+#include "version_text.h"
 
 namespace {
 
 constexpr const char* kDescription =
     "hvldb - inspect the VRX-708KT model database.\n"
     "Ask it any item the library answers, list and explain the items, check the\n"
-    "database image, sweep every answer for review and pin them all.";
+    "database image, sweep every answer for review and pin them all, list the\n"
+    "printers of the printer-data store, and compare two builds of the library.";
 
-void AddQuery(CLI::App& app, hvldb::QueryOptions& options) {
+// A registered subcommand and how to run it once its options are parsed.
+struct Subcommand {
+    CLI::App* app;
+    std::function<int(std::ostream& out, std::ostream& err)> run;
+};
+
+// Every subcommand's footer ends with the one exit-status table.
+std::string Footer(const std::string& text) { return text + "\n\n" + hvldb::kExitStatusTable; }
+
+template <typename Options, typename Run>
+Subcommand Bind(CLI::App* app, std::shared_ptr<Options> options, Run run) {
+    return {app, [options, run](std::ostream& out, std::ostream& err) { return run(*options, out, err); }};
+}
+
+Subcommand AddQuery(CLI::App& app) {
+    auto options = std::make_shared<hvldb::QueryOptions>();
     CLI::App* query = app.add_subcommand("query", "Ask one item through the library's public entry points");
-    query->footer(
+    query->footer(Footer(
         "Examples:\n"
         "  hvldb query root 0x0002                    the driver version text\n"
         "  hvldb query drv 0x1012 -s 52=0 -s 5=1      a choice list\n"
         "  hvldb query drv 0x1019 -s 4=1 -s 5=1 -s 7=7 -s 8=1 -s 6=2 -s 28=9 --settings-count 95\n"
         "Unset settings are 0; the request carries settings up to the highest index given\n"
-        "unless --settings-count says otherwise. Exit code: 0 RESULT_OK, 1 any other result,\n"
-        "2 a wrong command line.");
-    query->add_option("partition", options.partition, "root, drv, lm, mnt, pa or sm (any case)")->required();
-    query->add_option("item", options.item, "item id, decimal or 0x-hex")->required();
-    query->add_option("-s,--setting", options.settings, "set setting INDEX to VALUE (decimal or 0x-hex); repeatable")
+        "unless --settings-count says otherwise. A printer the store does not hold is\n"
+        "warned of, and the query runs without its printer data. Exit status 0 means\n"
+        "RESULT_OK, 1 any other result."));
+    query->add_option("partition", options->partition, "root, drv, lm, mnt, pa or sm (any case)")->required();
+    query->add_option("item", options->item, "item id, decimal or 0x-hex")->required();
+    query->add_option("-s,--setting", options->settings, "set setting INDEX to VALUE (decimal or 0x-hex); repeatable")
         ->type_name("INDEX=VALUE")
         ->allow_extra_args(false);
-    query->add_option("-t,--string", options.strings, "set string argument INDEX to TEXT; repeatable")
+    query->add_option("-t,--string", options->strings, "set string argument INDEX to TEXT; repeatable")
         ->type_name("INDEX=TEXT")
         ->allow_extra_args(false);
-    query->add_option("--settings-count", options.settingCount, "number of settings the request carries")
+    query->add_option("--settings-count", options->settingCount, "number of settings the request carries")
         ->type_name("N");
-    query->add_option("--printer", options.printer, "printer name to open from the printer-data store")
+    query->add_option("--printer", options->printer, "printer name to open from the printer-data store (UTF-8)")
         ->type_name("NAME");
-    query->add_flag("--json", options.json, "print one JSON document (format in the README)");
+    query->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
+        ->type_name("PATH");
+    query->add_flag("--json", options->json, "print one JSON document (format in the README)");
+    return Bind(query, options, hvldb::RunQueryCommand);
 }
 
-void AddItems(CLI::App& app, hvldb::ItemsOptions& options) {
-    CLI::App* items = app.add_subcommand("items", "List the items of the database and what they depend on");
-    items->footer(
-        "One line per item of the index: its id, partition, the kinds of the leaves that\n"
-        "answer it, and the settings (sN) and string arguments its answer depends on.\n"
-        "Example: hvldb items drv");
-    items->add_option("partition", options.partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)");
-    items->add_flag("--json", options.json, "print one JSON array (format in the README)");
+Subcommand AddItems(CLI::App& app) {
+    auto options = std::make_shared<hvldb::ItemsOptions>();
+    CLI::App* items = app.add_subcommand("items", "List every item a caller can ask and how it is answered");
+    items->footer(Footer(
+        "One line per item: its id, partition, how the library answers it (tree,\n"
+        "database list, strict list, static list, bundle with its member nodes, layout),\n"
+        "the kinds of the leaves that answer it, and the settings (sN) and string\n"
+        "arguments its answer depends on. The counts go to stderr, or with --summary\n"
+        "alone to the output.\n"
+        "Example: hvldb items drv"));
+    items->add_option("partition", options->partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)");
+    items->add_flag("--all", options->all, "also list the Internal items, which no entry point answers");
+    items->add_flag("--summary", options->summary, "print the number of items per partition instead of the list");
+    items->add_flag("--json", options->json, "print one JSON array (format in the README)");
+    return Bind(items, options, hvldb::RunItemsCommand);
 }
 
-void AddExplain(CLI::App& app, hvldb::ExplainOptions& options) {
+Subcommand AddExplain(CLI::App& app) {
+    auto options = std::make_shared<hvldb::ExplainOptions>();
     CLI::App* explain = app.add_subcommand("explain", "Print an item's decision tree");
     explain->footer(
         "Selectors with their cases, guards and leaves with their stored values, from the\n"
         "built-in image. [N] is a node index. Branches without a leaf of the item are\n"
         "summarised unless --all is given.\n"
         "Example: hvldb explain 0x1012");
-    explain->add_option("item", options.item, "item id, decimal or 0x-hex")->required();
-    explain->add_flag("--all", options.everything, "also show branches that hold no leaf of the item");
-    hvldb::AddExplainDrawingOptions(*explain, options);
+    explain->add_option("item", options->item, "item id, decimal or 0x-hex")->required();
+    explain->add_flag("--all", options->everything, "also show branches that hold no leaf of the item");
+    hvldb::AddExplainDrawingOptions(*explain, *options);
+    explain->footer(Footer(explain->get_footer()));
+    return Bind(explain, options, hvldb::RunExplainCommand);
 }
 
-void AddCheck(CLI::App& app, hvldb::CheckOptions& options) {
+Subcommand AddCheck(CLI::App& app) {
+    auto options = std::make_shared<hvldb::CheckOptions>();
     CLI::App* check = app.add_subcommand("check", "Verify the built-in database image and print its figures");
-    check->footer("Exit code 0 when every invariant holds, 1 when any is broken (each is printed).");
-    check->add_flag("--json", options.json, "print one JSON document");
+    check->footer(Footer("Exit status 0 when every invariant holds, 1 when any is broken (each is printed)."));
+    check->add_flag("--json", options->json, "print one JSON document");
+    return Bind(check, options, hvldb::RunCheckCommand);
 }
 
-void AddSweep(CLI::App& app, hvldb::SweepOptions& options) {
+Subcommand AddSweep(CLI::App& app) {
+    auto options = std::make_shared<hvldb::SweepOptions>();
     CLI::App* sweep = app.add_subcommand("sweep", "Answer every item under every combination its tests tell apart");
-    sweep->footer(
+    sweep->footer(Footer(
         "For each public item, the values that its decision trees test (plus one value\n"
         "that no case tests) are tried wherever a tree reads a setting or string, and the\n"
         "answer is printed on one line: partition, item, arguments, result, size, value.\n"
         "The output is sorted and the same on every run, so two sweeps can be compared:\n"
         "  hvldb sweep > before.txt   (edit the model, rebuild)   hvldb sweep > after.txt\n"
-        "  diff before.txt after.txt");
-    sweep->add_option("items", options.items, "only these items (ids, decimal or 0x-hex)");
-    sweep->add_flag("--json", options.json, "print one JSON array (format in the README)");
+        "  diff before.txt after.txt\n"
+        "--jsonl writes one JSON object per answer as it goes, its value as 'query --json'\n"
+        "gives it. An id not in the database exits 1."));
+    sweep->add_option("items", options->items, "only these items (ids, decimal or 0x-hex)");
+    CLI::Option* json = sweep->add_flag("--json", options->json, "print one JSON array (format in the README)");
+    sweep->add_flag("--jsonl", options->jsonl, "print one JSON object per answer and line, streamed")->excludes(json);
+    sweep->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
+        ->type_name("PATH");
+    return Bind(sweep, options, hvldb::RunSweepCommand);
 }
 
-void AddPins(CLI::App& app, hvldb::PinsOptions& options) {
+Subcommand AddPins(CLI::App& app) {
+    auto options = std::make_shared<hvldb::PinsOptions>();
     CLI::App* pins = app.add_subcommand("pins", "Pin every item's answers: a count and a digest of its sweep lines");
-    pins->footer(
+    pins->footer(Footer(
         "One line per public item: partition, item, the number of lines 'hvldb sweep'\n"
         "prints for it and a 64-bit FNV-1a digest of them. Without an option the pins\n"
         "are printed. --check names each item whose answers differ from the file, with\n"
         "its answer count before and after (exit code 1). After a deliberate change of\n"
         "the model:\n"
-        "  hvldb pins --write tests/answers/answers.pin   and review the file's diff");
-    CLI::Option* check = pins->add_option("--check", options.checkPath, "compare with this pin file")->type_name("FILE");
-    pins->add_option("--write", options.writePath, "write the pins to this file")->type_name("FILE")->excludes(check);
+        "  hvldb pins --write tests/answers/answers.pin   and review the file's diff"));
+    CLI::Option* check = pins->add_option("--check", options->checkPath, "compare with this pin file")->type_name("FILE");
+    pins->add_option("--write", options->writePath, "write the pins to this file")->type_name("FILE")->excludes(check);
+    return Bind(pins, options, hvldb::RunPinsCommand);
 }
 
-}  // namespace
+Subcommand AddPrinters(CLI::App& app) {
+    auto options = std::make_shared<hvldb::PrintersOptions>();
+    CLI::App* printers = app.add_subcommand("printers", "List the printers of the printer-data store and their values");
+    printers->footer(Footer(
+        "The store directory read, then each printer (a NAME.reg file there) with its\n"
+        "values decoded: dword, text or binary; each name once, with the value a lookup\n"
+        "of that name reads. Use a name with 'hvldb query ... --printer NAME'."));
+    return Bind(printers, options, hvldb::RunPrintersCommand);
+}
 
-int main(int argc, char** argv) {
+Subcommand AddDiff(CLI::App& app) {
+    auto options = std::make_shared<hvldb::DiffOptions>();
+    CLI::App* diff = app.add_subcommand("diff", "Compare the answers of two builds of the library");
+    diff->footer(Footer(
+        "Both shared libraries are loaded at run time and asked every request 'hvldb\n"
+        "sweep' makes (the values the built-in image's trees test). Per item, each\n"
+        "request whose answers differ is printed with the old answer and the new one.\n"
+        "Nothing is printed, and the exit status is 0, when every answer is the same.\n"
+        "Example: hvldb diff old/libhvl_vrx708kt.so build/libhvl_vrx708kt.so"));
+    diff->add_option("old", options->oldLibrary, "the shared library answering first")->required()->type_name("OLD");
+    diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("NEW");
+    diff->add_flag("--json", options->json, "print one JSON array of the items that differ");
+    return Bind(diff, options, hvldb::RunDiffCommand);
+}
+
+Subcommand AddReport(CLI::App& app) {
+    auto options = std::make_shared<hvldb::ReportOptions>();
+    CLI::App* report = hvldb::AddReport(app, *options);
+    report->footer(Footer(report->get_footer()));
+    return Bind(report, options, hvldb::RunReportCommand);
+}
+
+// The subcommand that argv names, for messages; empty when none is named.
+std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        const auto named = app.get_subcommands([&](CLI::App* sub) { return sub->check_name(argv[i]); });
+        return named.empty() ? std::string() : named.front()->get_name();
+    }
+    return {};
+}
+
+int Run(int argc, char** argv) {
     CLI::App app{kDescription, "hvldb"};
-    app.require_subcommand(1);
-    app.footer("Run 'hvldb SUBCOMMAND --help' for the options of one subcommand.");
+    app.require_subcommand(0, 1);
+    app.footer(Footer("Run 'hvldb SUBCOMMAND --help' for the options of one subcommand."));
+    bool version = false;
+    app.add_flag("--version", version, "print the versions of hvldb, the image format and the model, then exit");
 
-    hvldb::QueryOptions queryOptions;
-    AddQuery(app, queryOptions);
-    hvldb::ItemsOptions itemsOptions;
-    AddItems(app, itemsOptions);
-    hvldb::ExplainOptions explainOptions;
-    AddExplain(app, explainOptions);
-    hvldb::CheckOptions checkOptions;
-    AddCheck(app, checkOptions);
-    hvldb::SweepOptions sweepOptions;
-    AddSweep(app, sweepOptions);
-    hvldb::PinsOptions pinsOptions;
-    AddPins(app, pinsOptions);
-    hvldb::ReportOptions reportOptions;
-    hvldb::AddReport(app, reportOptions);
+    // One registration per subcommand.
+    std::vector<Subcommand> subcommands;
+    subcommands.push_back(AddQuery(app));
+    subcommands.push_back(AddItems(app));
+    subcommands.push_back(AddExplain(app));
+    subcommands.push_back(AddCheck(app));
+    subcommands.push_back(AddSweep(app));
+    subcommands.push_back(AddPins(app));
+    subcommands.push_back(AddPrinters(app));
+    subcommands.push_back(AddDiff(app));
+    subcommands.push_back(AddReport(app));
 
     // CLI11 would report a mistyped subcommand only as a missing one.
-    const auto known = app.get_subcommands([&](CLI::App* sub) { return argc > 1 && sub->check_name(argv[1]); });
-    if (argc > 1 && argv[1][0] != '-' && known.empty()) {
-        std::cerr << "hvldb: unknown subcommand '" << argv[1]
-                  << "' (expected query, items, explain, check, sweep, pins or report; see hvldb --help)\n";
+    if (argc > 1 && argv[1][0] != '-' && NamedSubcommand(app, argc, argv).empty()) {
+        std::string names;
+        for (const Subcommand& sub : subcommands) names += (names.empty() ? "" : ", ") + sub.app->get_name();
+        std::cerr << "hvldb: unknown subcommand '" << argv[1] << "' (expected one of " << names
+                  << "; see 'hvldb --help')\n";
         return hvldb::kExitUsage;
     }
     try {
@@ -135,16 +225,31 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::cerr << hvldb::ParseErrorLine(e, NamedSubcommand(app, argc, argv)) << '\n';
         return hvldb::kExitUsage;
     }
-
-    if (app.got_subcommand("query")) return hvldb::RunQueryCommand(queryOptions, std::cout, std::cerr);
-    if (app.got_subcommand("items")) return hvldb::RunItemsCommand(itemsOptions, std::cout, std::cerr);
-    if (app.got_subcommand("explain")) return hvldb::RunExplainCommand(explainOptions, std::cout, std::cerr);
-    if (app.got_subcommand("sweep")) return hvldb::RunSweepCommand(sweepOptions, std::cout, std::cerr);
-    if (app.got_subcommand("pins")) return hvldb::RunPinsCommand(pinsOptions, std::cout, std::cerr);
-    if (app.got_subcommand("check")) return hvldb::RunCheckCommand(checkOptions, std::cout, std::cerr);
-    if (app.got_subcommand("report")) return hvldb::RunReportCommand(reportOptions, std::cout, std::cerr);
+    if (version) {
+        std::cout << hvldb::VersionText();
+        return hvldb::kExitOk;
+    }
+    for (const Subcommand& sub : subcommands) {
+        if (sub.app->parsed()) return sub.run(std::cout, std::cerr);
+    }
+    // No subcommand: the usage, where a user who typed only the name looks.
+    std::cerr << app.help();
     return hvldb::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = hvldb::kExitOk;
+    try {
+        exitCode = Run(argc, argv);
+    } catch (const std::exception& e) {
+        // Memory running out is the one failure left to reach here.
+        std::cerr << "hvldb: " << e.what() << '\n';
+        exitCode = hvldb::kExitEnvironment;
+    }
+    return hvldb::FinishOutput(std::cout, std::cerr, exitCode);
 }

@@ -13,7 +13,8 @@
 
 namespace hvldb {
 
-using AccessFunction = int32_t (*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
+// The signature of the six entry points.
+using AccessFunction = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
 
 // A partition as hvldb offers it: the library's range with the command-line
 // name and the entry point that answers it.

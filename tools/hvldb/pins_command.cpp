@@ -26,7 +26,7 @@ int CheckPins(const std::string& path, std::ostream& out, std::ostream& err) {
     text << file.rdbuf();
     if (!file) {
         err << "hvldb pins: cannot read the pin file " << path << '\n';
-        return kExitUsage;
+        return kExitEnvironment;
     }
     std::string error;
     const auto pinned = ParsePins(text.str(), &error);
@@ -62,7 +62,7 @@ int RunPinsCommand(const PinsOptions& options, std::ostream& out, std::ostream& 
     file.close();
     if (!file) {
         err << "hvldb pins: cannot write the pin file " << options.writePath << '\n';
-        return kExitUsage;
+        return kExitEnvironment;
     }
     out << "wrote " << now.size() << " items, " << AnswerCount(now) << " answers to " << options.writePath << '\n';
     return kExitOk;

@@ -13,7 +13,7 @@ struct PinsOptions {
 };
 
 // Exit code 0 when the pins were printed or written or match the file, 1
-// when they differ from it (each changed item printed), 2 for a file that
+// when they differ from it (each changed item printed), 3 for a file that
 // cannot be read or written.
 int RunPinsCommand(const PinsOptions& options, std::ostream& out, std::ostream& err);
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "json_output.h"
+#include "entry_points.h"
 #include "partitions.h"
+#include "printer_check.h"
 #include "query_runner.h"
 #include "request_args.h"
 #include "result_names.h"
@@ -75,9 +77,26 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
         err << "hvldb query: " << *error << '\n';
         return kExitUsage;
     }
+    if (!args.printerName.empty()) {
+        const PrinterNameCheck printer = CheckPrinterName(args.printerName);
+        if (printer.error) {
+            err << "hvldb query: " << *printer.error << '\n';
+            return kExitUsage;
+        }
+        if (printer.warning) err << "hvldb query: warning: " << *printer.warning << '\n';
+    }
+    LoadedLibrary library;
+    if (!options.library.empty()) {
+        std::string error;
+        if (!library.Load(options.library, &error)) {
+            err << "hvldb query: " << error << '\n';
+            return kExitEnvironment;
+        }
+    }
+    const EntryPoints& via = options.library.empty() ? BuiltinEntryPoints() : library.entryPoints();
 
     const OwnedRequest request(args);
-    const Answer answer = RunQuery(*partition, *id, *request.record());
+    const Answer answer = RunQuery(*partition, *id, *request.record(), via);
     const int exitCode = answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
     const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
 

@@ -15,6 +15,7 @@ struct QueryOptions {
     std::vector<std::string> strings;   // INDEX=TEXT
     std::optional<uint32_t> settingCount;
     std::string printer;
+    std::string library;  // answer through the shared library at this path; empty for the built-in copy
     bool json = false;
 };
 

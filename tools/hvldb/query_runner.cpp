@@ -42,11 +42,12 @@ AnswerShape ShapeOf(const PartitionInfo& partition, uint16_t id, const RequestRe
     return ShapeOfLeaf(leaf);
 }
 
-Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord& request) {
+Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord& request, const EntryPoints& via) {
+    const AccessFunction access = AccessOf(via, partition);
     Answer answer;
     answer.shape = ShapeOf(partition, id, request);
     uint32_t size = 0;
-    answer.result = partition.access(id, &request, 0, nullptr, &size);
+    answer.result = access(id, &request, 0, nullptr, &size);
     if (answer.result != RESULT_MORE_DATA) return answer;
     answer.size = size;
     // Words that an answer leaves unwritten (the tail of the layout block,
@@ -54,7 +55,7 @@ Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord
     // An empty value still needs a buffer: a null one only asks for the size.
     answer.bytes.assign(size == 0 ? 1 : size, 0);
     uint32_t delivered = size;
-    answer.result = partition.access(id, &request, size, answer.bytes.data(), &delivered);
+    answer.result = access(id, &request, size, answer.bytes.data(), &delivered);
     if (answer.result == RESULT_OK) {
         answer.size = delivered;
         answer.bytes.resize(delivered < size ? delivered : size);

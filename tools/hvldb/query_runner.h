@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hvlapi.h"
+#include "entry_points.h"
 #include "partitions.h"
 
 namespace hvldb {
@@ -23,7 +24,9 @@ struct Answer {
 // Asks partition for id: first without a buffer to learn the size, then with
 // a zeroed buffer of that size. A choice list reports its size only on the
 // first call, a plain item on both; the size kept is the last one reported.
-Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord& request);
+// The shape is read from the built-in image whichever library answers.
+Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord& request,
+                const EntryPoints& via = BuiltinEntryPoints());
 
 // The shape of id's answer under request: fixed for the Drv choice lists,
 // bundles and layout block, otherwise read from the kind of the leaf that

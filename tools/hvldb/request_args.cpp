@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "printer_check.h"
 #include "text/utf_codec.h"
 
 namespace hvldb {
@@ -92,8 +93,8 @@ std::optional<std::string> CheckSpec(const RequestArgs& args) {
                    " lies beyond --settings-count " + std::to_string(*args.settingCount);
         }
     }
-    if (!args.printerName.empty() && !Utf8ToUtf16(args.printerName)) {
-        return "the printer name is not valid UTF-8";
+    if (!args.printerName.empty()) {
+        if (auto fault = Utf8Fault(args.printerName)) return "the printer name " + *fault;
     }
     return std::nullopt;
 }

@@ -58,17 +58,6 @@ std::vector<Assignment> LayoutAssignments(const hvl::DatabaseImage& image) {
     return {unique.begin(), unique.end()};
 }
 
-std::string ArgumentsText(const Assignment& assignment) {
-    std::string text;
-    for (const auto& [index, value] : assignment.settings) {
-        text += (text.empty() ? "" : " ") + ("s" + std::to_string(index)) + "=" + std::to_string(value);
-    }
-    for (const auto& [index, value] : assignment.strings) {
-        text += (text.empty() ? "" : " ") + ("t" + std::to_string(index)) + "=" + QuoteText(value);
-    }
-    return text.empty() ? "-" : text;
-}
-
 }  // namespace
 
 std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
@@ -110,28 +99,62 @@ std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
     return items;
 }
 
-std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item) {
-    std::vector<Assignment> assignments;
+std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const SweepItem& item) {
     if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
-        assignments = LayoutAssignments(image);
-    } else {
-        assignments = EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
+        return LayoutAssignments(image);
     }
-    std::vector<SweptAnswer> answers;
-    answers.reserve(assignments.size());
-    for (Assignment& assignment : assignments) {
-        RequestArgs args;
-        args.settings = assignment.settings;
-        args.strings = assignment.strings;
-        args.settingCount = std::max<uint32_t>(
-            kSweepSettingCount, assignment.settings.empty() ? 0 : assignment.settings.rbegin()->first + 1);
-        const OwnedRequest request(args);
-        SweptAnswer swept{std::move(assignment), RunQuery(*item.partition, item.id, *request.record()), {}, {}};
+    return EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
+}
+
+void ForEachSweepAssignment(const hvl::DatabaseImage& image, const SweepItem& item,
+                            const std::function<bool(Assignment&)>& visit) {
+    if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
+        for (Assignment& assignment : LayoutAssignments(image)) {
+            if (!visit(assignment)) return;
+        }
+        return;
+    }
+    ForEachAssignment(image, item.starts, CollectDomain(image, item.starts), visit);
+}
+
+RequestArgs SweepRequestArgs(const Assignment& assignment) {
+    RequestArgs args;
+    args.settings = assignment.settings;
+    args.strings = assignment.strings;
+    args.settingCount = std::max<uint32_t>(
+        kSweepSettingCount, assignment.settings.empty() ? 0 : assignment.settings.rbegin()->first + 1);
+    return args;
+}
+
+void ForEachSweptAnswer(const hvl::DatabaseImage& image, const SweepItem& item, const EntryPoints& via,
+                        const std::function<bool(SweptAnswer&)>& visit) {
+    ForEachSweepAssignment(image, item, [&](Assignment& assignment) {
+        const OwnedRequest request(SweepRequestArgs(assignment));
+        SweptAnswer swept{std::move(assignment), RunQuery(*item.partition, item.id, *request.record(), via), {}, {}};
         swept.value = DecodeValue(swept.answer.shape, swept.answer.bytes);
         if (swept.answer.result == RESULT_OK) swept.summary = SummarizeValue(swept.value);
+        return visit(swept);
+    });
+}
+
+std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item) {
+    std::vector<SweptAnswer> answers;
+    ForEachSweptAnswer(image, item, BuiltinEntryPoints(), [&](SweptAnswer& swept) {
         answers.push_back(std::move(swept));
-    }
+        return true;
+    });
     return answers;
+}
+
+std::string ArgumentsText(const Assignment& assignment) {
+    std::string text;
+    for (const auto& [index, value] : assignment.settings) {
+        text += (text.empty() ? "" : " ") + ("s" + std::to_string(index)) + "=" + std::to_string(value);
+    }
+    for (const auto& [index, value] : assignment.strings) {
+        text += (text.empty() ? "" : " ") + ("t" + std::to_string(index)) + "=" + QuoteText(value);
+    }
+    return text.empty() ? "-" : text;
 }
 
 std::string SweepLine(const SweepItem& item, const SweptAnswer& swept) {

@@ -9,10 +9,38 @@
 #include "partitions.h"
 #include "result_names.h"
 #include "sweep_answers.h"
+#include "value_json.h"
 
 namespace hvldb {
+namespace {
+
+nlohmann::ordered_json ArgumentsJson(const Assignment& assignment, nlohmann::ordered_json* strings) {
+    auto settings = nlohmann::ordered_json::object();
+    for (const auto& [index, v] : assignment.settings) settings[std::to_string(index)] = v;
+    *strings = nlohmann::ordered_json::object();
+    for (const auto& [index, v] : assignment.strings) (*strings)[std::to_string(index)] = v;
+    return settings;
+}
+
+// One line of --jsonl: the answer with its value as `query --json` gives it.
+void WriteJsonLine(std::ostream& out, const SweepItem& item, const SweptAnswer& swept) {
+    nlohmann::ordered_json strings;
+    nlohmann::ordered_json settings = ArgumentsJson(swept.assignment, &strings);
+    const nlohmann::ordered_json line = {
+        {"partition", item.partition->name}, {"item", HexId(item.id)}, {"settings", std::move(settings)},
+        {"strings", std::move(strings)},    {"result", ResultName(swept.answer.result)},
+        {"code", swept.answer.result},      {"size", swept.answer.size},
+        {"value", swept.answer.result == RESULT_OK ? ValueToJson(swept.value) : nlohmann::ordered_json()}};
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
 
 int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.json && options.jsonl) {
+        err << "hvldb sweep: --json and --jsonl exclude each other\n";
+        return kExitUsage;
+    }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
     std::vector<SweepItem> items = SweepItems(image);
     if (!options.items.empty()) {
@@ -24,29 +52,48 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
                 return kExitUsage;
             }
             if (std::none_of(items.begin(), items.end(), [&](const SweepItem& item) { return item.id == *id; })) {
-                err << "hvldb sweep: item " << HexId(*id) << " is not a public item of the database\n";
-                return kExitUsage;
+                if (hvl::IsInternalId(*id)) {
+                    err << "hvldb sweep: item " << HexId(*id) << " is not a public item of the database; ids "
+                        << HexId(hvl::kFirstInternalId) << "-" << HexId(hvl::kLastInternalId)
+                        << " are internal and answered by no entry point\n";
+                    return kExitUsage;
+                }
+                err << "hvldb sweep: item " << HexId(*id) << " is not in the database (see 'hvldb items')\n";
+                return kExitNoAnswer;
             }
             wanted.insert(*id);
         }
         std::erase_if(items, [&](const SweepItem& item) { return !wanted.contains(item.id); });
     }
+    LoadedLibrary library;
+    if (!options.library.empty()) {
+        std::string error;
+        if (!library.Load(options.library, &error)) {
+            err << "hvldb sweep: " << error << '\n';
+            return kExitEnvironment;
+        }
+    }
+    const EntryPoints& via = options.library.empty() ? BuiltinEntryPoints() : library.entryPoints();
+
     auto json = nlohmann::ordered_json::array();
     for (const SweepItem& item : items) {
-        for (const SweptAnswer& swept : SweepAnswers(image, item)) {
-            if (!options.json) {
+        ForEachSweptAnswer(image, item, via, [&](SweptAnswer& swept) {
+            if (options.jsonl) {
+                WriteJsonLine(out, item, swept);
+            } else if (!options.json) {
                 out << SweepLine(item, swept) << '\n';
-                continue;
+            } else {
+                nlohmann::ordered_json strings;
+                nlohmann::ordered_json settings = ArgumentsJson(swept.assignment, &strings);
+                json.push_back({{"partition", item.partition->name}, {"item", HexId(item.id)},
+                                {"settings", std::move(settings)}, {"strings", std::move(strings)},
+                                {"result", ResultName(swept.answer.result)}, {"size", swept.answer.size},
+                                {"type", ShapeName(swept.value.shape)}, {"value", swept.summary}});
             }
-            auto settings = nlohmann::ordered_json::object();
-            for (const auto& [index, v] : swept.assignment.settings) settings[std::to_string(index)] = v;
-            auto strings = nlohmann::ordered_json::object();
-            for (const auto& [index, v] : swept.assignment.strings) strings[std::to_string(index)] = v;
-            json.push_back({{"partition", item.partition->name}, {"item", HexId(item.id)},
-                            {"settings", settings}, {"strings", strings},
-                            {"result", ResultName(swept.answer.result)}, {"size", swept.answer.size},
-                            {"type", ShapeName(swept.value.shape)}, {"value", swept.summary}});
-        }
+            // A full disk or a closed pipe ends the sweep; main reports it.
+            return static_cast<bool>(out);
+        });
+        if (!out) break;
     }
     if (options.json) WriteJson(out, json);
     return kExitOk;

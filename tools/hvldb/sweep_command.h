@@ -10,7 +10,9 @@ namespace hvldb {
 
 struct SweepOptions {
     std::vector<std::string> items;  // only these ids; empty for every public item
-    bool json = false;
+    bool json = false;               // one JSON array, values as their one-line text
+    bool jsonl = false;              // one JSON object per line, values structured, written as they come
+    std::string library;             // answer through the shared library at this path
 };
 
 int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& err);

@@ -1,6 +1,8 @@
 // sweep_walk.cpp - enumerating the argument combinations of an item.
 #include "sweep_walk.h"
 
+#include <algorithm>
+#include <compare>
 #include <set>
 
 #include "image/image_graph.h"
@@ -156,28 +158,112 @@ private:
     const SweepDomain& domain_;
 };
 
+// The assignments between two starts of a walk, kept flat: the settings of
+// every row in one array and no block per row, so that the tens of
+// thousands a bundle's members multiply into take a few megabytes.
+class AssignmentRows {
+public:
+    void Add(const Assignment& assignment) {
+        firstPair_.push_back(static_cast<uint32_t>(pairs_.size()));
+        pairs_.insert(pairs_.end(), assignment.settings.begin(), assignment.settings.end());
+        if (assignment.strings.empty()) {
+            stringsOf_.push_back(kNoStrings);
+        } else {
+            stringsOf_.push_back(static_cast<uint32_t>(strings_.size()));
+            strings_.emplace_back(assignment.strings.begin(), assignment.strings.end());
+        }
+    }
+
+    std::size_t size() const { return sorted_ ? order_.size() : firstPair_.size(); }
+
+    Assignment At(std::size_t row) const {
+        const std::size_t stored = sorted_ ? order_[row] : row;
+        Assignment assignment;
+        const auto [first, last] = Pairs(stored);
+        assignment.settings.insert(first, last);
+        const Strings& strings = StringsOf(stored);
+        assignment.strings.insert(strings.begin(), strings.end());
+        return assignment;
+    }
+
+    // From here on the rows read sorted as Assignment sorts (a map compares
+    // its pairs in key order, as these ranges do), each distinct row once.
+    // Only their order is kept, so that no second copy of them is made.
+    void SortUnique() {
+        std::vector<uint32_t> order(firstPair_.size());
+        for (uint32_t row = 0; row < order.size(); ++row) order[row] = row;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return Compare(a, b) < 0; });
+        order.erase(std::unique(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return Compare(a, b) == 0; }),
+                    order.end());
+        order_ = std::move(order);
+        sorted_ = true;
+    }
+
+private:
+    using Pair = std::pair<uint32_t, int32_t>;
+    using Strings = std::vector<std::pair<uint32_t, std::string>>;
+    using PairIterator = std::vector<Pair>::const_iterator;
+    static constexpr uint32_t kNoStrings = 0xFFFFFFFFu;
+
+    std::pair<PairIterator, PairIterator> Pairs(std::size_t row) const {
+        const std::size_t end = row + 1 < firstPair_.size() ? firstPair_[row + 1] : pairs_.size();
+        return {pairs_.begin() + firstPair_[row], pairs_.begin() + static_cast<std::ptrdiff_t>(end)};
+    }
+
+    const Strings& StringsOf(std::size_t row) const {
+        static const Strings kNone;
+        return stringsOf_[row] == kNoStrings ? kNone : strings_[stringsOf_[row]];
+    }
+
+    int Compare(uint32_t a, uint32_t b) const {
+        const auto [aFirst, aLast] = Pairs(a);
+        const auto [bFirst, bLast] = Pairs(b);
+        const auto settings = std::lexicographical_compare_three_way(aFirst, aLast, bFirst, bLast);
+        if (settings != 0) return settings < 0 ? -1 : 1;
+        const auto strings = StringsOf(a) <=> StringsOf(b);
+        return strings < 0 ? -1 : (strings > 0 ? 1 : 0);
+    }
+
+    std::vector<uint32_t> firstPair_;  // per row, its first pair in pairs_
+    std::vector<Pair> pairs_;
+    std::vector<uint32_t> stringsOf_;  // per row, its string arguments in strings_, or kNoStrings
+    std::vector<Strings> strings_;     // only the rows that have string arguments
+    std::vector<uint32_t> order_;      // once sorted, the stored rows in order
+    bool sorted_ = false;
+};
+
 }  // namespace
+
+void ForEachAssignment(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                       const SweepDomain& domain, const std::function<bool(Assignment&)>& visit) {
+    Enumerator enumerator(image, domain);
+    AssignmentRows branches;
+    branches.Add(Assignment{});
+    for (const WalkStart& start : starts) {
+        AssignmentRows next;
+        for (std::size_t row = 0; row < branches.size(); ++row) {
+            // Each start is a walk of its own: a bundle member or an item.
+            const Branch fresh{branches.At(row), false};
+            for (const Branch& result : enumerator.Walk(start.node, start.key, fresh, 0)) next.Add(result.assignment);
+        }
+        branches = AssignmentRows{};  // freed before the next rows are sorted
+        next.SortUnique();
+        branches = std::move(next);
+    }
+    for (std::size_t row = 0; row < branches.size(); ++row) {
+        Assignment assignment = branches.At(row);
+        if (!visit(assignment)) return;
+    }
+}
 
 std::vector<Assignment> EnumerateAssignments(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
                                              const SweepDomain& domain) {
-    Enumerator enumerator(image, domain);
-    std::vector<Branch> branches{Branch{}};
-    for (const WalkStart& start : starts) {
-        std::vector<Branch> next;
-        for (const Branch& branch : branches) {
-            // Each start is a walk of its own: a bundle member or an item.
-            Branch fresh{branch.assignment, false};
-            for (Branch& result : enumerator.Walk(start.node, start.key, fresh, 0)) next.push_back(std::move(result));
-        }
-        std::set<Assignment> seen;
-        branches.clear();
-        for (Branch& branch : next) {
-            if (seen.insert(branch.assignment).second) branches.push_back(std::move(branch));
-        }
-    }
-    std::set<Assignment> unique;
-    for (const Branch& branch : branches) unique.insert(branch.assignment);
-    return {unique.begin(), unique.end()};
+    std::vector<Assignment> assignments;
+    ForEachAssignment(image, starts, domain, [&](Assignment& assignment) {
+        assignments.push_back(std::move(assignment));
+        return true;
+    });
+    return assignments;
 }
 
 }  // namespace hvldb

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,5 +26,10 @@ struct Assignment {
 // bundle walks its members), sorted. Settings no walk reads stay unchosen.
 std::vector<Assignment> EnumerateAssignments(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
                                              const SweepDomain& domain);
+
+// The same assignments handed to visit one at a time, in the same order,
+// without all of them held as maps at once; visit returns false to stop.
+void ForEachAssignment(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                       const SweepDomain& domain, const std::function<bool(Assignment&)>& visit);
 
 }  // namespace hvldb

@@ -284,4 +284,12 @@ uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uin
     return kErrorNotFound;
 }
 
+bool StoredValueAt(const StoredPrinter& printer, std::size_t index, StoredValueView* view) {
+    if (view == nullptr || index >= printer.entryCount) return false;
+    const StoredEntry& entry = printer.entries[index];
+    *view = StoredValueView{printer.pool + entry.nameOffset, entry.nameUnits, printer.pool + entry.valueOffset,
+                            entry.valueSize, entry.type};
+    return true;
+}
+
 }  // namespace hvl::platform

@@ -15,6 +15,7 @@
 // Nothing here throws; every block comes from StoreAllocate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hvl::platform {
@@ -37,5 +38,19 @@ void FreeStoredPrinter(StoredPrinter* printer);
 // kErrorMoreData with *needed set, kErrorNotFound).
 [[nodiscard]] uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uint32_t* type,
                                        uint8_t* data, uint32_t dataSize, uint32_t* needed);
+
+// One value line of an open printer as parsed: its name as UTF-16 code
+// units and its data, both little-endian bytes inside the printer's block.
+struct StoredValueView {
+    const uint8_t* name;
+    uint32_t nameUnits;
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t type;
+};
+
+// The index-th well-formed value line of an open printer, in the file's
+// order, so that a tool can list what a printer holds; false past the last.
+[[nodiscard]] bool StoredValueAt(const StoredPrinter& printer, std::size_t index, StoredValueView* view);
 
 }  // namespace hvl::platform

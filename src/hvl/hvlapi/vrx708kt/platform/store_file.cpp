@@ -3,6 +3,7 @@
 #include "platform/store_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,29 +33,14 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 // The store directory opened for openat, or -1 when none can be named or
 // opened. The directories come from the environment and may be links.
 int OpenStoreDirectory() {
-    if (const char* dir = std::getenv("HVL_PRINTER_DATA_DIR"); IsSet(dir)) return ::open(dir, kDirectoryFlags);
-    const char* base = std::getenv("XDG_CONFIG_HOME");
-    const char* below = "hvl/printers";
-    if (!IsSet(base)) {
-        base = std::getenv("HOME");
-        below = ".config/hvl/printers";
-    }
-    if (!IsSet(base)) return -1;
-    const int baseFd = ::open(base, kDirectoryFlags);
+    StoreDirectoryName name{};
+    if (!NameStoreDirectory(&name)) return -1;
+    if (*name.below == '\0') return ::open(name.base, kDirectoryFlags);
+    const int baseFd = ::open(name.base, kDirectoryFlags);
     if (baseFd < 0) return -1;
-    const int storeFd = ::openat(baseFd, below, kDirectoryFlags);
+    const int storeFd = ::openat(baseFd, name.below, kDirectoryFlags);
     ::close(baseFd);
     return storeFd;
-}
-
-// A printer name becomes a file name inside the store; anything that could
-// name another place is refused.
-bool IsSafePrinterName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.size() > kMaxPrinterNameBytes) return false;
-    for (const char c : name) {
-        if (c == '/' || c == '\\' || c == '\0') return false;
-    }
-    return true;
 }
 
 // Reads up to `size` bytes from fd into bytes; the count read, which is
@@ -99,8 +85,35 @@ bool ReadOpenFile(int fd, StoreFile* file) {
 
 }  // namespace
 
-bool ReadPrinterFile(std::string_view name, StoreFile* file) {
-    if (file == nullptr || !IsSafePrinterName(name)) return false;
+bool NameStoreDirectory(StoreDirectoryName* name) {
+    if (const char* dir = std::getenv("HVL_PRINTER_DATA_DIR"); IsSet(dir)) {
+        *name = StoreDirectoryName{"HVL_PRINTER_DATA_DIR", dir, ""};
+        return true;
+    }
+    if (const char* base = std::getenv("XDG_CONFIG_HOME"); IsSet(base)) {
+        *name = StoreDirectoryName{"XDG_CONFIG_HOME", base, "hvl/printers"};
+        return true;
+    }
+    if (const char* home = std::getenv("HOME"); IsSet(home)) {
+        *name = StoreDirectoryName{"HOME", home, ".config/hvl/printers"};
+        return true;
+    }
+    return false;
+}
+
+// A printer name becomes a file name inside the store; anything that could
+// name another place is refused.
+bool IsSafePrinterName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxPrinterNameBytes) return false;
+    for (const char c : name) {
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
     constexpr char kSuffix[] = ".reg";
     char fileName[kMaxPrinterNameBytes + sizeof kSuffix];
     std::memcpy(fileName, name.data(), name.size());
@@ -113,6 +126,21 @@ bool ReadPrinterFile(std::string_view name, StoreFile* file) {
     if (fd < 0) return false;
     const bool read = ReadOpenFile(fd, file);
     ::close(fd);
+    return read;
+}
+
+}  // namespace
+
+bool ReadPrinterFile(std::string_view name, StoreFile* file) {
+    if (file == nullptr || !IsSafePrinterName(name)) return false;
+    // These are the library's only cancellation points, and its frames carry
+    // no unwind tables: a thread cancelled here could not unwind through
+    // them to its caller's cleanups. The calls are short (a local file of at
+    // most 1 MiB, opened without waiting), so cancellation waits for them.
+    int cancelState = 0;
+    (void)pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
+    const bool read = OpenAndReadPrinterFile(name, file);
+    (void)pthread_setcancelstate(cancelState, &cancelState);
     return read;
 }
 

@@ -22,6 +22,23 @@ constexpr std::size_t kMaxStoreFileBytes = std::size_t{1} << 20;
 // name ("<name>.reg" stays within a file system's 255-byte names).
 constexpr std::size_t kMaxPrinterNameBytes = 250;
 
+// True when a printer name (UTF-8) can only name a file inside the store:
+// not empty, ".", "..", no separator or NUL inside, at most
+// kMaxPrinterNameBytes. Tools check a name with it before they ask for it.
+[[nodiscard]] bool IsSafePrinterName(std::string_view name);
+
+// The store directory as the environment names it: `base` from `variable`,
+// and the path `below` it (empty when the variable names the store itself).
+struct StoreDirectoryName {
+    const char* variable;
+    const char* base;
+    const char* below;
+};
+
+// Fills *name and returns true, or false when the environment names no
+// store directory.
+[[nodiscard]] bool NameStoreDirectory(StoreDirectoryName* name);
+
 // A file's bytes in a block from StoreAllocate (null when the file is empty).
 struct StoreFile {
     uint8_t* bytes = nullptr;

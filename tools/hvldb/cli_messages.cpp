@@ -1,0 +1,54 @@
+// cli_messages.cpp - rewording the argument parser's errors.
+#include "cli_messages.h"
+
+#include <cctype>
+
+namespace hvldb {
+namespace {
+
+// The parser's sentences start with a capital and name no program; ours run
+// on after "hvldb query: " in lower case.
+std::string Lowered(std::string text) {
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+        std::islower(static_cast<unsigned char>(text[1]))) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+// "Could not convert: --settings-count = -1" names the option and the text.
+std::string ConversionText(const std::string& what) {
+    constexpr std::string_view kPrefix = "Could not convert: ";
+    const std::size_t equals = what.find(" = ");
+    if (what.rfind(kPrefix, 0) != 0 || equals == std::string::npos) return Lowered(what);
+    const std::string option = what.substr(kPrefix.size(), equals - kPrefix.size());
+    return "malformed value '" + what.substr(equals + 3) + "' of " + option + " (expected a number)";
+}
+
+}  // namespace
+
+std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand) {
+    const std::string prefix = subcommand.empty() ? "hvldb: " : "hvldb " + std::string(subcommand) + ": ";
+    const std::string help = subcommand.empty() ? "hvldb --help" : "hvldb " + std::string(subcommand) + " --help";
+    std::string text;
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+        text = ConversionText(error.what());
+    } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+               std::string_view(error.what()).ends_with(" is required")) {
+        // "item is required": the positional argument's name as the help shows it.
+        std::string name = error.what();
+        name.resize(name.size() - std::string_view(" is required").size());
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        text = "missing " + name;
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        std::string what = error.what();
+        const std::size_t colon = what.find(": ");
+        text = "unexpected argument" + std::string(what.find("arguments") != std::string::npos ? "s" : "") + " " +
+               (colon == std::string::npos ? what : what.substr(colon + 2));
+    } else {
+        text = Lowered(error.what());
+    }
+    return prefix + text + " (see '" + help + "')";
+}
+
+}  // namespace hvldb

@@ -1,0 +1,146 @@
+// printers_command.cpp - `hvldb printers`.
+#include "printers_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "printer_check.h"
+#include "result_names.h"
+#include "text/utf_codec.h"
+#include "value_text.h"
+#if !defined(_WIN32)
+#include "platform/platform.h"
+#include "platform/printer_store.h"
+#include "platform/store_file.h"
+#endif
+
+namespace hvldb {
+
+#if defined(_WIN32)
+
+int RunPrintersCommand(const PrintersOptions&, std::ostream&, std::ostream& err) {
+    err << "hvldb printers: this build reads printer data from the system's spooler, which has no store to list\n";
+    return kExitEnvironment;
+}
+
+#else
+
+namespace {
+
+// Little-endian UTF-16 bytes as UTF-8; unpaired surrogates come out as U+FFFD.
+std::string Utf16BytesText(const uint8_t* bytes, std::size_t units) {
+    std::u16string text;
+    for (std::size_t i = 0; i < units; ++i) text += static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    while (!text.empty() && text.back() == u'\0') text.pop_back();  // the stored terminator
+    std::string utf8;
+    std::u16string_view rest = text;
+    while (!rest.empty()) {
+        const hvl::text::DecodedCodePoint decoded = hvl::text::DecodeUtf16(rest);
+        hvl::text::AppendUtf8(decoded.length == 0 ? U'\uFFFD' : decoded.codePoint, &utf8);
+        rest.remove_prefix(decoded.length == 0 ? 1 : decoded.length);
+    }
+    return utf8;
+}
+
+std::string ValueText(const hvl::platform::StoredValueView& value) {
+    char number[48];
+    if (value.type == hvl::platform::kTypeDword && value.size == 4) {
+        const uint32_t word = static_cast<uint32_t>(value.data[0]) | (static_cast<uint32_t>(value.data[1]) << 8) |
+                              (static_cast<uint32_t>(value.data[2]) << 16) | (static_cast<uint32_t>(value.data[3]) << 24);
+        std::snprintf(number, sizeof number, "dword %d (0x%08X)", static_cast<int32_t>(word), word);
+        return number;
+    }
+    if (value.type == hvl::platform::kTypeText && value.size % 2 == 0) {
+        return "text " + QuoteText(Utf16BytesText(value.data, value.size / 2));
+    }
+    std::string text = value.type == hvl::platform::kTypeBinary ? "binary" : "type " + std::to_string(value.type);
+    text += " " + std::to_string(value.size) + " byte" + (value.size == 1 ? "" : "s");
+    for (uint32_t i = 0; i < value.size; ++i) {
+        std::snprintf(number, sizeof number, "%s%02X", i == 0 ? ": " : " ", value.data[i]);
+        text += number;
+    }
+    return text;
+}
+
+// Prints one printer's values as the store reads them: each name once, with
+// the value a lookup of that name gives (a later line of a name wins).
+void PrintPrinter(std::ostream& out, const std::string& name) {
+    std::u16string units;
+    hvl::platform::StoredPrinter* printer = nullptr;
+    if (hvl::text::Utf8ToUtf16(name, &units)) printer = hvl::platform::LoadStoredPrinter(units.c_str());
+    if (printer == nullptr) {
+        out << QuoteText(name) << ": cannot be read\n";
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::set<std::u16string> shown;
+    hvl::platform::StoredValueView view{};
+    for (std::size_t i = 0; hvl::platform::StoredValueAt(*printer, i, &view); ++i) {
+        std::u16string valueName;
+        for (uint32_t u = 0; u < view.nameUnits; ++u) {
+            valueName += static_cast<char16_t>(view.name[2 * u] | (view.name[2 * u + 1] << 8));
+        }
+        if (!shown.insert(valueName).second) continue;
+        lines.emplace_back(QuoteText(Utf16BytesText(view.name, view.nameUnits)), "");
+        // Read back by name, as the library reads it: the winning line may
+        // be another, of another size, than this first one.
+        uint32_t type = 0;
+        uint32_t needed = 0;
+        const uint32_t sized = hvl::platform::ReadStoredValue(*printer, valueName.c_str(), &type, nullptr, 0, &needed);
+        std::vector<uint8_t> data(needed);
+        if ((sized == hvl::platform::kSuccess || sized == hvl::platform::kErrorMoreData) &&
+            hvl::platform::ReadStoredValue(*printer, valueName.c_str(), &type, data.data(), needed, &needed) ==
+                hvl::platform::kSuccess) {
+            lines.back().second = ValueText({view.name, view.nameUnits, data.data(), needed, type});
+        } else {
+            lines.back().second = ValueText(view);
+        }
+    }
+    hvl::platform::FreeStoredPrinter(printer);
+    out << QuoteText(name) << ": " << lines.size() << " value" << (lines.size() == 1 ? "" : "s") << '\n';
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, line.first.size());
+    for (const auto& [valueName, text] : lines) {
+        out << "  " << valueName << std::string(width - valueName.size() + 2, ' ') << text << '\n';
+    }
+}
+
+}  // namespace
+
+int RunPrintersCommand(const PrintersOptions&, std::ostream& out, std::ostream& err) {
+    hvl::platform::StoreDirectoryName directory{};
+    const auto described = StoreDirectoryText();
+    if (!described || !hvl::platform::NameStoreDirectory(&directory)) {
+        err << "hvldb printers: the environment names no store directory\n";
+        return kExitEnvironment;
+    }
+    std::filesystem::path path = directory.base;
+    if (*directory.below != '\0') path /= directory.below;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        out << "store " << *described << ": no printers (the directory does not exist)\n";
+        return kExitOk;
+    }
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > 4 && file.ends_with(".reg")) names.push_back(file.substr(0, file.size() - 4));
+    }
+    if (error) {
+        err << "hvldb printers: cannot read the store " << *described << ": " << error.message() << '\n';
+        return kExitEnvironment;
+    }
+    std::sort(names.begin(), names.end());
+    out << "store " << *described << ": " << names.size() << " printer" << (names.size() == 1 ? "" : "s") << '\n';
+    for (const std::string& name : names) PrintPrinter(out, name);
+    return kExitOk;
+}
+
+#endif
+
+}  // namespace hvldb
