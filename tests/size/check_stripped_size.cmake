@@ -10,5 +10,9 @@ file(REMOVE ${STRIPPED})
 get_filename_component(name ${LIBRARY} NAME)
 message(STATUS "${name} stripped: ${size} bytes (limit ${LIMIT})")
 if(size GREATER LIMIT)
-    message(FATAL_ERROR "${name} is ${size} bytes stripped, over the limit of ${LIMIT}")
+    # On ELF the code fills whole pages of its own: a few bytes more of it
+    # can add 4 KiB to the file.
+    message(FATAL_ERROR "${name} is ${size} bytes stripped, over the limit of ${LIMIT} "
+                        "(the code's pages grew: compile more of the library for size, "
+                        "see src/hvl/hvlapi/vrx708kt/CMakeLists.txt)")
 endif()
