@@ -17,6 +17,14 @@ std::string PageStart(const std::string& title);
 
 std::string PageEnd();
 
+// Each value shown, separated by spaces; "" for none.
+template <typename Set, typename Show>
+std::string Joined(const Set& values, Show show) {
+    std::string text;
+    for (const auto& value : values) text += (text.empty() ? "" : " ") + show(value);
+    return text;
+}
+
 // "item-0x1008.html"; page > 1 adds the answers page number.
 std::string ItemPageName(uint16_t id, uint32_t page = 1);
 

@@ -12,10 +12,10 @@
 namespace hvldb {
 namespace {
 
+// Joined, with "-" for none.
 template <typename Set, typename Show>
-std::string Joined(const Set& values, Show show) {
-    std::string text;
-    for (const auto& value : values) text += (text.empty() ? "" : " ") + show(value);
+std::string JoinedOrDash(const Set& values, Show show) {
+    std::string text = Joined(values, show);
     return text.empty() ? std::string("-") : text;
 }
 
@@ -23,13 +23,13 @@ std::string Facts(const ReportItem& item) {
     std::string html = "<dl class=\"facts\">\n";
     html += "<dt>partition</dt><dd>" + HtmlEscape(item.partition) + "</dd>\n";
     html += "<dt>answered by</dt><dd>" + HtmlEscape(item.answeredBy) + "</dd>\n";
-    html += "<dt>leaf kinds</dt><dd>" + Joined(item.leafKinds, [](uint8_t k) { return hvl::KindText(k); }) + "</dd>\n";
+    html += "<dt>leaf kinds</dt><dd>" + JoinedOrDash(item.leafKinds, [](uint8_t k) { return hvl::KindText(k); }) + "</dd>\n";
     html += "<dt>settings read</dt><dd>" +
-            Joined(item.settings, [](uint32_t s) { return "s" + std::to_string(s); }) + "</dd>\n";
+            JoinedOrDash(item.settings, [](uint32_t s) { return "s" + std::to_string(s); }) + "</dd>\n";
     html += "<dt>strings read</dt><dd>" +
-            Joined(item.strings, [](uint32_t s) { return "t" + std::to_string(s); }) + "</dd>\n";
+            JoinedOrDash(item.strings, [](uint32_t s) { return "t" + std::to_string(s); }) + "</dd>\n";
     if (!item.other.empty()) {
-        html += "<dt>also reads</dt><dd>" + Joined(item.other, [](const std::string& s) { return HtmlEscape(s); }) +
+        html += "<dt>also reads</dt><dd>" + JoinedOrDash(item.other, [](const std::string& s) { return HtmlEscape(s); }) +
                 "</dd>\n";
     }
     if (!item.links.empty()) {

@@ -14,13 +14,6 @@
 namespace hvldb {
 namespace {
 
-template <typename Set, typename Show>
-std::string Joined(const Set& values, Show show) {
-    std::string text;
-    for (const auto& value : values) text += (text.empty() ? "" : " ") + show(value);
-    return text;
-}
-
 std::string Cell(const std::string& html, const char* cls = nullptr) {
     return std::string("<td") + (cls ? std::string(" class=\"") + cls + "\"" : "") + ">" + html + "</td>";
 }
