@@ -70,7 +70,7 @@ Subcommand AddQuery(CLI::App& app) {
         ->type_name("NAME");
     query->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
         ->type_name("PATH");
-    query->add_flag("--json", options->json, "print one JSON document (format in the README)");
+    query->add_flag("--json", options->json, "print one JSON document (format in docs/hvldb.md)");
     return Bind(query, options, hvldb::RunQueryCommand);
 }
 
@@ -87,7 +87,7 @@ Subcommand AddItems(CLI::App& app) {
     items->add_option("partition", options->partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)");
     items->add_flag("--all", options->all, "also list the Internal items, which no entry point answers");
     items->add_flag("--summary", options->summary, "print the number of items per partition instead of the list");
-    items->add_flag("--json", options->json, "print one JSON array (format in the README)");
+    items->add_flag("--json", options->json, "print one JSON array (format in docs/hvldb.md)");
     return Bind(items, options, hvldb::RunItemsCommand);
 }
 
@@ -127,7 +127,7 @@ Subcommand AddSweep(CLI::App& app) {
         "--jsonl writes one JSON object per answer as it goes, its value as 'query --json'\n"
         "gives it. An id not in the database exits 1."));
     sweep->add_option("items", options->items, "only these items (ids, decimal or 0x-hex)");
-    CLI::Option* json = sweep->add_flag("--json", options->json, "print one JSON array (format in the README)");
+    CLI::Option* json = sweep->add_flag("--json", options->json, "print one JSON array (format in docs/hvldb.md)");
     sweep->add_flag("--jsonl", options->jsonl, "print one JSON object per answer and line, streamed")->excludes(json);
     sweep->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
         ->type_name("PATH");
