@@ -532,8 +532,10 @@ TEST(PrinterStoreDirectory, FallsBackToTheUserConfigDirectory) {
 }
 
 TEST_F(PrinterStore, ACancelledThreadFinishesReadingThePrinterFirst) {
-    // A cancellation pending when the file is read acts only after the
-    // library has returned: its frames cannot be unwound through.
+    // A cancellation pending while the file is opened and read does not act
+    // inside the library, whose frames cannot be unwound through: the read
+    // returns. (The thread then holds the cancellation off and ends
+    // normally, which the sanitizers' thread bookkeeping follows.)
     WritePrinter("Office.reg", "\"A\"=dword:00000005\n");
     struct Outcome {
         bool opened = false;
@@ -548,15 +550,16 @@ TEST_F(PrinterStore, ACancelledThreadFinishesReadingThePrinterFirst) {
                       platform::PrinterHandle handle = nullptr;
                       result->opened = platform::OpenPrinter(u"Office", &handle);
                       result->returned = true;
+                      int state = 0;
+                      pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
                       if (result->opened) platform::ClosePrinter(handle);
-                      pthread_testcancel();
-                      return nullptr;
+                      return argument;
                   },
                   &outcome),
               0);
     void* exitValue = nullptr;
     ASSERT_EQ(pthread_join(thread, &exitValue), 0);
-    EXPECT_EQ(exitValue, PTHREAD_CANCELED);
+    EXPECT_EQ(exitValue, &outcome) << "the thread was cancelled inside the library";
     EXPECT_TRUE(outcome.returned);
     EXPECT_TRUE(outcome.opened);
 }
