@@ -229,9 +229,7 @@ TEST_P(HvldbErrors, ExplainAndExitNonZero) {
     EXPECT_NE(text.find(c.message), std::string::npos) << "out: " << run.out << "\nerr: " << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HvldbErrors,
-    testing::Values(
+const ErrorCase kErrorCases[] = {
         // Bare hvldb shows where to start, on stderr.
         ErrorCase{"NoSubcommand", {}, 2, "err", "Usage: hvldb [OPTIONS] [SUBCOMMAND]"},
         ErrorCase{"UnknownSubcommand", {"frobnicate"}, 2, "err", "hvldb: unknown subcommand 'frobnicate'"},
@@ -244,12 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
         ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unexpected argument --nope"},
         ErrorCase{"JsonAndJsonl", {"sweep", "0x0002", "--json", "--jsonl"}, 2, "err", "excludes"},
-        // Printer names the store can never hold, and text that is not UTF-8.
+        // Printer names the store can never hold (on Windows the spooler
+        // judges names), and text that is not UTF-8.
+#ifndef _WIN32
         ErrorCase{"PrinterOutsideTheStore", {"query", "root", "2", "--printer", "../etc"}, 2, "err",
                   "hvldb query: the printer name '../etc' can name no printer of the store"},
         ErrorCase{"PrinterDotDot", {"query", "root", "2", "--printer", ".."}, 2, "err", "can name no printer"},
         ErrorCase{"PrinterTooLong", {"query", "root", "2", "--printer", std::string(251, 'p')}, 2, "err",
                   "longer than the 250 bytes"},
+#endif
         ErrorCase{"PrinterOverlongSlash", {"query", "root", "2", "--printer", "\xC0\xAF"}, 2, "err",
                   "the printer name is not well-formed UTF-8 at byte 0 (C0 AF)"},
         ErrorCase{"PrinterSurrogate", {"query", "root", "2", "--printer", "a\xED\xA0\x80"}, 2, "err",
@@ -293,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LibraryNotThere", {"query", "root", "2", "--library", "no-such-dir/libnothing.so"}, 3, "err",
                   "hvldb query: cannot load the library no-such-dir/libnothing.so"},
         ErrorCase{"DiffLibraryNotThere", {"diff", "no-such-dir/a.so", "no-such-dir/b.so"}, 3, "err",
-                  "hvldb diff: cannot load the library no-such-dir/a.so"}),
+                  "hvldb diff: cannot load the library no-such-dir/a.so"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HvldbErrors,
+    testing::ValuesIn(kErrorCases),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST(HvldbQuery, StringArgumentsReachStringSelectors) {
