@@ -20,8 +20,10 @@
 // return value and unpacked again, which costs a tenth of a deep walk.
 #if defined(__GNUC__)
 #define HVL_WALK_INLINE [[gnu::always_inline]] inline
+#define HVL_WALK_COLD [[gnu::cold, gnu::noinline]]
 #else
 #define HVL_WALK_INLINE inline
+#define HVL_WALK_COLD
 #endif
 
 namespace hvl {
@@ -184,6 +186,8 @@ struct RunInTable {
         current = FirstStopIn(image, nodes, current, probe);
         if (current == nodes.end) break;
         const NodeEntry choice = *current;
+        // The probe stops at a ValueCase only when its tail is the value.
+        if (NodeKindOf(choice.head) == KIND_VALUE_CASE) return ToTarget(image, choice);
         const CaseMatch match = MatchValueCase(image, choice, value);
         if (match == CaseMatch::Broken) return Answered(RESULT_ERROR);
         if (match == CaseMatch::Yes) return ToTarget(image, choice);
@@ -211,6 +215,8 @@ struct RunInTable {
     return RESULT_OK;
 }
 
+// Few items read printer data, and each such read costs far more than the
+// walk: compiled for size, away from the walk's hot code.
 [[nodiscard]] int32_t WalkPrinterDataSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
     const DatabaseImage& image = walk.image;
     NodeEntry nameRoot{};
@@ -275,24 +281,26 @@ struct StringArgument {
 }
 
 // Scans the cases of a StringSwitch: the first that matches leads on to its
-// target.
+// target. Most cases differ from the argument in length, which is tested
+// first; then the first byte, and only then the rest.
 [[nodiscard]] Step ChooseStringCase(const Walk& walk, NodeEntry node) {
     const DatabaseImage& image = walk.image;
     const NodeRun cases = RunOfKnownKind(image, node);
     const uint16_t stringIndex = KeyOf(node.tail);
     const RunInTable nodes = InTable(image, cases);
+    // The tables a case reads, held apart from the image for the scan.
+    const NodeEntry* const table = image.nodes;
+    const uint32_t tableSize = image.nodeCount;
+    const uint8_t* const pool = image.stringPool;
+    const uint32_t poolSize = image.stringCount;
     StringArgument argument;
     for (const NodeEntry* at = nodes.begin; at != nodes.end; ++at) {
         const NodeEntry current = *at;
-        bool matches = false;
         const uint8_t kind = NodeKindOf(current.head);
-        if (kind == KIND_DEFAULT_CASE) {
-            matches = true;
-        } else if (kind == KIND_STRING_CASE) {
-            NodeEntry text{};
-            if (!NodeAt(image, current.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) {
-                return Answered(RESULT_ERROR);
-            }
+        if (kind == KIND_STRING_CASE) {
+            if (current.tail >= tableSize) return Answered(RESULT_ERROR);
+            const NodeEntry text = table[current.tail];
+            if (NodeKindOf(text.head) != KIND_LEAF_BYTES) return Answered(RESULT_ERROR);
             if (argument.text == nullptr) {
                 // Needed only once a StringCase is reached; then taken once.
                 const RequestRecord* request = walk.request;
@@ -304,20 +312,14 @@ struct StringArgument {
             }
             const uint32_t offset = OperandOf(text.head);
             const uint16_t length = CountOf(text.tail);
-            if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) {
-                return Answered(RESULT_ERROR);
-            }
-            // Most cases differ from the argument in length or in the first
-            // byte; only the rest are compared in full.
+            if (pool == nullptr || !SliceFits(offset, length, poolSize)) return Answered(RESULT_ERROR);
+            if (!ArgumentLengthIs(argument, length)) continue;
             const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
-            matches = ArgumentLengthIs(argument, length) &&
-                      (length == 0 ||
-                       (image.stringPool[offset] == bytes[0] &&
-                        BytesEqual(image.stringPool + offset, bytes, length) == 1));
-        } else {
+            if (length != 0 && (pool[offset] != bytes[0] || BytesEqual(pool + offset, bytes, length) != 1)) continue;
+        } else if (kind != KIND_DEFAULT_CASE) {
             return Answered(RESULT_ERROR);
         }
-        if (matches) return ToTarget(image, current);
+        return ToTarget(image, current);
     }
     return Answered(ScanEnd(nodes));
 }
@@ -330,7 +332,9 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
         if (depth > kMaxWalkDepth) return RESULT_ERROR;
         const uint8_t kind = NodeKindOf(node.head);
         if (IsLeafKind(kind)) return MatchLeaf(walk, node);
-        if (walk.image.nodes == nullptr) return RESULT_ERROR;
+        // Every node past a leaf came from the node table (WalkNode tests
+        // that there is one before the first).
+        assert(walk.image.nodes != nullptr);
         Step step;
         switch (kind) {
             case KIND_SEQUENCE:
@@ -378,6 +382,9 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
 int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
                  uint32_t tail, LeafRef* leafRef) {
     if (leafRef == nullptr) return RESULT_ERROR;
+    // Only a leaf is answered without the node table; the walk reads it from
+    // every other node on, so its absence is tested here once.
+    if (image.nodes == nullptr && !IsLeafKind(NodeKindOf(head))) return RESULT_ERROR;
     const Walk walk{image, itemId, request, leafRef};
     return WalkAt(walk, NodeEntry{head, tail}, 0);
 }

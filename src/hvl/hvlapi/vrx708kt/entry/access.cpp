@@ -33,15 +33,19 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
     // refused before anything is opened or read.
     if (sizeNeeded == nullptr) return RESULT_ERROR;
 
-    RequestRecord copy = *request;
+    // A printer named but not open is opened for this call only: the walk
+    // reads the handle from a copy of the request, and it is closed after.
+    // Every other request is walked as the caller gave it.
+    const RequestRecord* walked = request;
+    RequestRecord copy;
     const bool openByName = request->printerHandle == nullptr && request->printerName != nullptr;
     if (openByName) {
+        copy = *request;
         platform::PrinterHandle opened = nullptr;
         copy.printerHandle = platform::OpenPrinter(request->printerName, &opened) ? opened : nullptr;
+        walked = &copy;
     }
-
-    const int32_t result = Evaluate(image, partition, itemId, &copy, bufferSize, buffer, sizeNeeded);
-
+    const int32_t result = Evaluate(image, partition, itemId, walked, bufferSize, buffer, sizeNeeded);
     if (openByName && copy.printerHandle != nullptr) platform::ClosePrinter(copy.printerHandle);
     return result;
 }

@@ -151,10 +151,10 @@ struct DatabaseImage {
     LayoutTable layout;
 };
 
-// True when index + count fits within total, computed so that it cannot
-// overflow whatever the three values are.
+// True when index + count fits within total. The sum is taken in 64 bits,
+// where two 32-bit values cannot overflow, so one comparison decides.
 constexpr bool SliceFits(uint32_t index, uint32_t count, uint32_t total) {
-    return index <= total && count <= total - index;
+    return uint64_t{index} + count <= total;
 }
 
 }  // namespace hvl
