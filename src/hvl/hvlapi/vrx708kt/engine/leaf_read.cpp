@@ -9,6 +9,13 @@
 #include "engine/commands/compute_leaf.h"
 #include "image/image_graph.h"
 
+#if defined(__SSE2__)
+#define HVL_LEAF_SSE2 1
+#include <emmintrin.h>
+#else
+#define HVL_LEAF_SSE2 0
+#endif
+
 namespace hvl {
 
 namespace {
@@ -28,10 +35,17 @@ constexpr uint32_t DeliveredElementSize(uint8_t kind) {
     }
 }
 
-// Each stored byte becomes one UTF-16 code unit (the byte, then 0). On a
-// little-endian host four bytes are spread into eight at a time.
+// Each stored byte becomes one UTF-16 code unit (the byte, then 0). With
+// SSE2, eight bytes are interleaved with zeros into sixteen at a time; on
+// other little-endian hosts four are spread into eight.
 void WidenText(const uint8_t* in, uint32_t count, uint8_t* out) {
     uint32_t i = 0;
+#if HVL_LEAF_SSE2
+    for (; i + 8 <= count; i += 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 4 <= count; i += 4) {
             uint32_t four = 0;
@@ -99,35 +113,42 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
     }
 }
 
+// The computed value under the size protocol: sized first, then computed
+// into a buffer that holds it. Out of line, so that the stored leaves' path
+// saves no registers for it.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
+                         void* buffer, uint32_t* sizeNeeded, uint16_t computedKind) {
+    uint32_t size = 0;
+    const int32_t sized = ComputeLeafValue(image, computedKind, request, 0, nullptr, &size);
+    // A size query of a computed value never answers RESULT_OK.
+    assert(sized != RESULT_OK);
+    if (sized == RESULT_NO_VALUE) {
+        size = 0;
+    } else if (sized != RESULT_MORE_DATA) {
+        return sized;
+    }
+    if (buffer == nullptr || bufferSize < size) {
+        *sizeNeeded = size;
+        return RESULT_MORE_DATA;
+    }
+    uint32_t written = size;
+    const int32_t computed = ComputeLeafValue(image, computedKind, request, bufferSize, buffer, &written);
+    if (computed != RESULT_OK) return computed;
+    *sizeNeeded = written;
+    return RESULT_OK;
+}
+
 }  // namespace
 
 int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
                  void* buffer, uint32_t* sizeNeeded, LeafRef leaf) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
     const uint8_t kind = NodeKindOf(leaf.head);
-    const uint32_t operand = OperandOf(leaf.head);
     const uint16_t count = CountOf(leaf.tail);
-
-    if (kind == KIND_LEAF_COMPUTED) {
-        uint32_t size = 0;
-        const int32_t sized = ComputeLeafValue(image, count, request, 0, nullptr, &size);
-        // A size query of a computed value never answers RESULT_OK.
-        assert(sized != RESULT_OK);
-        if (sized == RESULT_NO_VALUE) {
-            size = 0;
-        } else if (sized != RESULT_MORE_DATA) {
-            return sized;
-        }
-        if (buffer == nullptr || bufferSize < size) {
-            *sizeNeeded = size;
-            return RESULT_MORE_DATA;
-        }
-        uint32_t written = size;
-        const int32_t computed = ComputeLeafValue(image, count, request, bufferSize, buffer, &written);
-        if (computed != RESULT_OK) return computed;
-        *sizeNeeded = written;
-        return RESULT_OK;
-    }
+    if (kind == KIND_LEAF_COMPUTED) return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count);
 
     const uint32_t elementSize = DeliveredElementSize(kind);
     if (elementSize == 0) return RESULT_ERROR;
@@ -136,7 +157,8 @@ int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint3
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }
-    const int32_t delivered = DeliverStored(image, kind, operand, count, static_cast<uint8_t*>(buffer));
+    const int32_t delivered =
+        DeliverStored(image, kind, OperandOf(leaf.head), count, static_cast<uint8_t*>(buffer));
     if (delivered != RESULT_OK) return delivered;
     *sizeNeeded = size;
     return RESULT_OK;
