@@ -41,7 +41,10 @@ constexpr bool IsKnownKind(uint8_t kind) { return kind >= KIND_LEAF_BYTES && kin
 
 // True for the kinds the leaf rule applies to (1 to 7 and 18).
 constexpr bool IsLeafKind(uint8_t kind) {
-    return (kind >= KIND_LEAF_BYTES && kind <= KIND_LEAF_TEXT) || kind == KIND_LEAF_COMPUTED;
+    // One bit per leaf kind: the walk asks this of every node it meets.
+    constexpr uint32_t kLeafKinds = (((1u << (KIND_LEAF_TEXT + 1)) - 1) & ~((1u << KIND_LEAF_BYTES) - 1)) |
+                                    (1u << KIND_LEAF_COMPUTED);
+    return kind < 32 && ((kLeafKinds >> kind) & 1u) != 0;
 }
 
 // Leaves whose value is stored in a pool (all leaves but LeafComputed).

@@ -64,8 +64,8 @@ RequestRecord* CopyRequestRecord(uint32_t copyKind, const RequestRecord* source)
         const uint32_t sourceStrings = source->strings != nullptr ? source->stringCount : 0;
         const uint32_t settingCopies = sourceSettings < slots.settings ? sourceSettings : slots.settings;
         const uint32_t stringCopies = sourceStrings < slots.strings ? sourceStrings : slots.strings;
-        for (uint32_t i = 0; i < settingCopies; ++i) settings[i] = source->settings[i];
-        for (uint32_t i = 0; i < stringCopies; ++i) strings[i] = source->strings[i];
+        if (settingCopies != 0) std::memcpy(settings, source->settings, settingCopies * sizeof(int32_t));
+        if (stringCopies != 0) std::memcpy(strings, source->strings, stringCopies * sizeof(const char*));
     }
     return record;
 }
