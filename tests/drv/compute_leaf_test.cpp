@@ -198,11 +198,20 @@ TEST(ClockBlock, WritesTheLocalTimeIntoTheTemplate) {
 
 TEST(ClockBlock, TimeThatDoesNotFormatToFourteenDigitsFails) {
     const SilentImage image;
-    fake::SetClock({10000, 1, 1, 0, 0, 0});
-    const Answer a = Compute(image.view, 5, nullptr, 65);
-    EXPECT_EQ(a.result, RESULT_ERROR);
-    EXPECT_EQ(a.size, 65u);  // reported before the clock was read
-    EXPECT_EQ(a.bytes, std::vector<uint8_t>(65, kFill));
+    // A year past four digits, or one field past two after a year that fits.
+    const platform::LocalTime times[] = {
+        {10000, 1, 1, 0, 0, 0},
+        {2024, 100, 1, 0, 0, 0},
+        {2024, 1, 31, 23, 59, 100},
+    };
+    for (const platform::LocalTime& time : times) {
+        SCOPED_TRACE(::testing::Message() << time.year << " " << time.month << " " << time.second);
+        fake::SetClock(time);
+        const Answer a = Compute(image.view, 5, nullptr, 65);
+        EXPECT_EQ(a.result, RESULT_ERROR);
+        EXPECT_EQ(a.size, 65u);  // reported before the clock was read
+        EXPECT_EQ(a.bytes, std::vector<uint8_t>(65, kFill));
+    }
 }
 
 TEST(FlagCommand, FlagAndGByteFollowSetting79) {

@@ -67,6 +67,8 @@ TEST(LayoutRecord, CopiesTheRecordsOfTheFirstMatchingRow) {
         {"s6 differs", KeySettings(1, 0, 1, 1, 1, 0), RESULT_NO_VALUE, Bytes(192, kFill)},
         {"setting beyond 16 bits", KeySettings(1, 0, 1 + 65536, 1, 2, 0), RESULT_NO_VALUE,
          Bytes(192, kFill)},
+        {"setting below 16 bits", KeySettings(-1 - 65536, 2, 383, 5, 1, 0), RESULT_NO_VALUE,
+         Bytes(192, kFill)},
         {"row naming a missing record C", KeySettings(3, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
         {"row naming a missing record A", KeySettings(4, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},
         {"row naming a missing record B", KeySettings(5, 2, 271, 1, 1, 0), RESULT_ERROR, Bytes(192, kFill)},

@@ -443,6 +443,51 @@ TEST(WalkNode, PrinterDataSwitchMatchesRangesAndRefusesBrokenCases) {
     }
 }
 
+// A PrinterDataSwitch whose cases are the last nodes of the table, or run
+// past it. With the value read, the scan fails only if it gets to the
+// missing node; with the value unreadable, the last case answers only when
+// the whole run lies inside the table.
+TEST(WalkNode, PrinterDataCasesAtTheEndOfTheTable) {
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
+    constexpr int32_t kFails = -100;  // the walk answers RESULT_ERROR
+    // Nodes 7 and 8 of the image are leaves answering 1 and 0.
+    struct Case {
+        const char* what;
+        const HVL_WCHAR* printer;      // Office holds "Mode" = 3, Empty holds nothing
+        uint16_t count;                // cases the switch names, from the node after it
+        std::vector<NodeEntry> cases;  // the nodes after the switch, the last of the table
+        int32_t value;                 // the leaf value answered, or kFails
+    };
+    const Case cases[] = {
+        {"value read, cases start past the table", HVL_WIDE("Office"), 1, {}, kFails},
+        {"value read, the matching case is the last node", HVL_WIDE("Office"), 1,
+         {CaseNode(KIND_VALUE_CASE, 7, 3)}, 1},
+        {"value read, a matching case before the missing one", HVL_WIDE("Office"), 2,
+         {CaseNode(KIND_VALUE_CASE, 7, 3)}, 1},
+        {"value read, no case before the missing one matches", HVL_WIDE("Office"), 2,
+         {CaseNode(KIND_VALUE_CASE, 7, 4)}, kFails},
+        {"value unreadable, the DefaultCase is the last node", HVL_WIDE("Empty"), 2,
+         {CaseNode(KIND_VALUE_CASE, 7, 3), CaseNode(KIND_DEFAULT_CASE, 8, 0)}, 0},
+        {"value unreadable, the cases run past the table", HVL_WIDE("Empty"), 2,
+         {CaseNode(KIND_DEFAULT_CASE, 8, 0)}, kFails},
+    };
+    for (const Case& c : cases) {
+        PrinterDataImage image;
+        const auto first = static_cast<uint32_t>(image.f.nodes.size()) + 1;
+        const uint32_t selector = image.f.Add(Node(KIND_PRINTER_DATA_SWITCH, first, c.count, 7));
+        for (const NodeEntry& node : c.cases) image.f.Add(node);
+        RequestRecord request{};
+        request.printerHandle = fake::CallerHandle(c.printer);
+        const Outcome out = Walk(image.f, selector, &request);
+        if (c.value == kFails) {
+            EXPECT_EQ(out.result, RESULT_ERROR) << c.what;
+            EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.what;  // untouched
+        } else {
+            EXPECT_EQ(ValueOf(image.f, out), c.value) << c.what;
+        }
+    }
+}
+
 TEST(WalkNode, PrinterDataSwitchFailsCleanlyAtEveryAllocation) {
     PrinterDataImage image;
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);

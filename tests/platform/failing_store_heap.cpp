@@ -2,8 +2,11 @@
 // place of the library's, which the link then leaves out.
 #include "failing_store_heap.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/store_heap.h"
 
@@ -13,6 +16,15 @@ namespace {
 std::atomic<std::size_t> gFailAt{0};
 std::atomic<std::size_t> gCalls{0};
 std::atomic<long> gHeld{0};
+std::atomic<long> gOverrun{0};
+
+// Each block is laid out as [its size, padded to keep the block aligned]
+// [the block][guard bytes], so that a write past a block's end shows when it
+// is freed, in every build and not only under a sanitizer.
+constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
+constexpr std::size_t kGuardBytes = 64;
+constexpr uint8_t kGuard = 0xA5;
+static_assert(kHeaderBytes >= sizeof(std::size_t), "the header holds the block's size");
 
 }  // namespace
 
@@ -25,18 +37,28 @@ std::size_t testing::StoreAllocations() { return gCalls; }
 
 long testing::StoreBlocksHeld() { return gHeld; }
 
+long testing::StoreBlocksOverrun() { return gOverrun; }
+
 void* platform::StoreAllocate(std::size_t bytes) noexcept {
     const std::size_t call = ++gCalls;
     if (call == gFailAt) return nullptr;
-    void* block = std::malloc(bytes == 0 ? 1 : bytes);
-    if (block != nullptr) ++gHeld;
-    return block;
+    auto* raw = static_cast<uint8_t*>(std::malloc(kHeaderBytes + bytes + kGuardBytes));
+    if (raw == nullptr) return nullptr;
+    std::memcpy(raw, &bytes, sizeof bytes);
+    std::memset(raw + kHeaderBytes + bytes, kGuard, kGuardBytes);
+    ++gHeld;
+    return raw + kHeaderBytes;
 }
 
 void platform::StoreFree(void* block) noexcept {
     if (block == nullptr) return;
+    uint8_t* raw = static_cast<uint8_t*>(block) - kHeaderBytes;
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, raw, sizeof bytes);
+    const uint8_t* guard = raw + kHeaderBytes + bytes;
+    if (std::any_of(guard, guard + kGuardBytes, [](uint8_t b) { return b != kGuard; })) ++gOverrun;
     --gHeld;
-    std::free(block);
+    std::free(raw);
 }
 
 }  // namespace hvl

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,64 @@ TEST_F(PrinterStore, EachLineIsReadWholeOrSkipped) {
         }
         platform::ClosePrinter(handle);
     }
+}
+
+// A malformed line is parsed into the pool before it is found malformed and
+// taken back. One ahead of the last well-formed line meets a pool counted
+// without it: what it parses must stay inside the pool (the fixture checks
+// the block's end when it is freed), and the values after it still read.
+TEST_F(PrinterStore, AMalformedLineParsesNoFurtherThanThePool) {
+    const char* const kMalformed[] = {
+        "\"A name without any data\"",
+        "\"Name\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,1",
+        "\"T\"=\"a text with junk after it\" junk",
+    };
+    for (const char* malformed : kMalformed) {
+        SCOPED_TRACE(malformed);
+        WritePrinter("Office.reg", std::string(malformed) + "\n\"A\"=dword:00000007\n");
+        platform::PrinterHandle handle = nullptr;
+        ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+        const Read read = ReadValue(handle, u"A", 4);
+        EXPECT_EQ(read.status, platform::kSuccess);
+        EXPECT_EQ(read.data, (std::vector<uint8_t>{7, 0, 0, 0}));
+        platform::ClosePrinter(handle);
+        EXPECT_EQ(testing::StoreBlocksOverrun(), overrunBefore);
+    }
+}
+
+// What a tool lists of an open printer: its well-formed lines in the file's
+// order, each name and value as parsed.
+TEST_F(PrinterStore, ValueLinesAreListedInTheFilesOrder) {
+    WritePrinter("Office.reg", "\"B\"=hex:01,02\nmalformed\n\"a\"=dword:00000007\n\"B\"=\"t\"\n");
+    platform::StoredPrinter* printer = platform::LoadStoredPrinter(u"Office");
+    ASSERT_NE(printer, nullptr);
+    struct Line {
+        std::u16string name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+    };
+    const Line kLines[] = {
+        {u"B", platform::kTypeBinary, {1, 2}},
+        {u"a", platform::kTypeDword, {7, 0, 0, 0}},
+        {u"B", platform::kTypeText, {'t', 0, 0, 0}},
+    };
+    for (std::size_t i = 0; i < std::size(kLines); ++i) {
+        SCOPED_TRACE(i);
+        platform::StoredValueView view{};
+        ASSERT_TRUE(platform::StoredValueAt(*printer, i, &view));
+        std::u16string name;
+        for (uint32_t k = 0; k < view.nameUnits; ++k) {
+            name += static_cast<char16_t>(view.name[2 * k] | (view.name[2 * k + 1] << 8));
+        }
+        EXPECT_EQ(name, kLines[i].name);
+        EXPECT_EQ(view.type, kLines[i].type);
+        EXPECT_EQ(std::vector<uint8_t>(view.data, view.data + view.size), kLines[i].data);
+    }
+    platform::StoredValueView untouched{nullptr, 99, nullptr, 99, 99};
+    EXPECT_FALSE(platform::StoredValueAt(*printer, std::size(kLines), &untouched));
+    EXPECT_EQ(untouched.nameUnits, 99u);
+    EXPECT_FALSE(platform::StoredValueAt(*printer, 0, nullptr));
+    platform::FreeStoredPrinter(printer);
 }
 
 // The calls a caller may make with null or empty arguments: each is refused

@@ -1,5 +1,6 @@
-// store_fixture.h - a fresh store directory for each platform test, and a
-// value read as the engine reads one.
+// store_fixture.h - a fresh store directory for each platform test, checked
+// for writes past the store's blocks after it, and a value read as the
+// engine reads one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_store_heap.h"
 #include "platform/platform.h"
 
 namespace hvl::testing {
@@ -18,8 +20,10 @@ namespace hvl::testing {
 class StoreTest : public ::testing::Test {
 protected:
     std::filesystem::path directory;
+    long overrunBefore = 0;
 
     void SetUp() override {
+        overrunBefore = StoreBlocksOverrun();
         directory = std::filesystem::temp_directory_path() /
                     ("hvl-store-" + std::to_string(::getpid()) + "-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -28,6 +32,8 @@ protected:
         ::setenv("HVL_PRINTER_DATA_DIR", directory.c_str(), 1);
     }
     void TearDown() override {
+        // Every block the store freed during the test kept to its size.
+        EXPECT_EQ(StoreBlocksOverrun(), overrunBefore) << "the store wrote past the end of a block";
         ::unsetenv("HVL_PRINTER_DATA_DIR");
         std::filesystem::remove_all(directory);
     }

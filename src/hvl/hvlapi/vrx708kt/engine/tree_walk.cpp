@@ -195,23 +195,22 @@ struct RunInTable {
     return Answered(ScanEnd(nodes));
 }
 
-// The value that a SettingSwitch, MaskedSettingSwitch or CountrySwitch
-// chooses its case by.
+// The value that a MaskedSettingSwitch or CountrySwitch chooses its case by
+// (WalkAt reads a SettingSwitch's setting itself).
 [[nodiscard]] int32_t SelectorValue(const Walk& walk, NodeEntry node, int32_t* value) {
     const uint8_t kind = NodeKindOf(node.head);
     if (kind == KIND_COUNTRY_SWITCH) {
         return GetUserCountryCode(KeyOf(node.tail), value) == 0 ? RESULT_OK : RESULT_ERROR;
     }
+    assert(kind == KIND_MASKED_SETTING_SWITCH);
+    // WalkAt took the cases through RunOf, which refuses a masked switch
+    // without its MaskSpec.
     NodeEntry mask{};
-    if (kind == KIND_MASKED_SETTING_SWITCH) {
-        // WalkAt took the cases through RunOf, which refuses a masked switch
-        // without its MaskSpec.
-        [[maybe_unused]] const bool masked = MaskSpecOf(walk.image, node, &mask);
-        assert(masked);
-    }
+    [[maybe_unused]] const bool masked = MaskSpecOf(walk.image, node, &mask);
+    assert(masked);
     if (walk.request == nullptr) return RESULT_ERROR;
     if (!SettingAt(walk.request, KeyOf(node.tail), value)) return RESULT_BAD_SETTINGS;
-    if (kind == KIND_MASKED_SETTING_SWITCH) *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);
+    *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & mask.tail);
     return RESULT_OK;
 }
 
