@@ -73,7 +73,7 @@ struct RunInTable {
 };
 
 [[nodiscard]] HVL_WALK_INLINE RunInTable InTable(const DatabaseImage& image, NodeRun run) {
-    // Every scan of a run comes after WalkAt's test for a node table.
+    // Every scan of a run comes after WalkNode's test for a node table.
     assert(image.nodes != nullptr);
     if (run.first >= image.nodeCount) return {nullptr, nullptr, run.count != 0};
     const uint32_t room = image.nodeCount - run.first;
