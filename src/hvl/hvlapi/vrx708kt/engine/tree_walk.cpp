@@ -20,10 +20,8 @@
 // return value and unpacked again, which costs a tenth of a deep walk.
 #if defined(__GNUC__)
 #define HVL_WALK_INLINE [[gnu::always_inline]] inline
-#define HVL_WALK_COLD [[gnu::cold, gnu::noinline]]
 #else
 #define HVL_WALK_INLINE inline
-#define HVL_WALK_COLD
 #endif
 
 namespace hvl {
