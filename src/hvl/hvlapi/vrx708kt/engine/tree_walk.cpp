@@ -212,8 +212,6 @@ struct RunInTable {
     return RESULT_OK;
 }
 
-// Few items read printer data, and each such read costs far more than the
-// walk: compiled for size, away from the walk's hot code.
 [[nodiscard]] int32_t WalkPrinterDataSelector(const Walk& walk, NodeEntry node, uint32_t depth) {
     const DatabaseImage& image = walk.image;
     NodeEntry nameRoot{};
