@@ -93,7 +93,7 @@ uint32_t FirstLayoutRow(const LayoutKey* rows, uint32_t count, const LayoutRowKe
 #endif
             },
             [&](uint32_t row) { return leadingOf(at + row) == leading; });
-        if (at < count && LayoutRowHolds(rows[at], key)) return at;
+        if (at < count && LayoutRowRestHolds(rows[at], key)) return at;
     }
     return count;
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -130,10 +131,12 @@ struct LayoutRowKey {
     int16_t fields[6];
 };
 
-// True when row holds key in its six key fields.
-[[nodiscard]] inline bool LayoutRowHolds(const LayoutKey& row, const LayoutRowKey& key) {
-    return row.setting4 == key.fields[0] && row.setting9 == key.fields[1] && row.setting5 == key.fields[2] &&
-           row.setting8 == key.fields[3] && row.setting6 == key.fields[4] && row.setting81 == key.fields[5];
+// True when a row whose first two key fields hold the key's (the block scan
+// has compared those as one word) holds the key's other four too.
+[[nodiscard]] inline bool LayoutRowRestHolds(const LayoutKey& row, const LayoutRowKey& key) {
+    assert(row.setting4 == key.fields[0] && row.setting9 == key.fields[1]);
+    return row.setting5 == key.fields[2] && row.setting8 == key.fields[3] && row.setting6 == key.fields[4] &&
+           row.setting81 == key.fields[5];
 }
 
 // Position of the first of rows[0, count) whose six key fields are key, or
