@@ -28,8 +28,13 @@ gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt build/co
 gcovr "${options[@]}" --branches --txt build/coverage/branches.txt build/coverage >/dev/null
 echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"
 
-# The summary's "lines: 97.0% (...)" and "branches: 90.8% (...)".
-measured() { sed -n "s/^$1: \([0-9.]*\)%.*/\1/p" build/coverage/summary.txt; }
+# From the summary's "lines: 99.1% (1431 out of 1444)": the figure cut (not
+# rounded) to the floors' one decimal, so that it rises past a floor only
+# when a whole tenth of a percent is won.
+measured() {
+    sed -n "s/^$1: [0-9.]*% (\([0-9]*\) out of \([0-9]*\)).*/\1 \2/p" build/coverage/summary.txt |
+        awk '$2 > 0 { printf "%.1f", int(1000 * $1 / $2) / 10 }'
+}
 lines=$(measured lines)
 branches=$(measured branches)
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
