@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/store_heap.h"
 
@@ -18,13 +19,43 @@ std::atomic<std::size_t> gCalls{0};
 std::atomic<long> gHeld{0};
 std::atomic<long> gOverrun{0};
 
-// Each block is laid out as [its size, padded to keep the block aligned]
+// Each block is laid out as [a header, padded to keep the block aligned]
 // [the block][guard bytes], so that a write past a block's end shows when it
-// is freed, in every build and not only under a sanitizer.
-constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
+// is freed, in every build and not only under a sanitizer. The headers of
+// the blocks held are chained from gLive: a block the store still holds when
+// a process ends (a death test's child exits with a printer open) is then
+// reachable from its start, as a memory checker expects of a block that was
+// not lost.
+struct Header {
+    Header* previous;
+    Header* next;
+    std::size_t bytes;
+};
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kHeaderBytes = (sizeof(Header) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kGuardBytes = 64;
 constexpr uint8_t kGuard = 0xA5;
-static_assert(kHeaderBytes >= sizeof(std::size_t), "the header holds the block's size");
+
+std::mutex gLiveLock;
+Header* gLive = nullptr;
+
+void Link(Header* header) {
+    const std::lock_guard<std::mutex> hold(gLiveLock);
+    header->previous = nullptr;
+    header->next = gLive;
+    if (gLive != nullptr) gLive->previous = header;
+    gLive = header;
+}
+
+void Unlink(Header* header) {
+    const std::lock_guard<std::mutex> hold(gLiveLock);
+    if (header->previous != nullptr) {
+        header->previous->next = header->next;
+    } else {
+        gLive = header->next;
+    }
+    if (header->next != nullptr) header->next->previous = header->previous;
+}
 
 }  // namespace
 
@@ -44,8 +75,10 @@ void* platform::StoreAllocate(std::size_t bytes) noexcept {
     if (call == gFailAt) return nullptr;
     auto* raw = static_cast<uint8_t*>(std::malloc(kHeaderBytes + bytes + kGuardBytes));
     if (raw == nullptr) return nullptr;
-    std::memcpy(raw, &bytes, sizeof bytes);
+    auto* header = reinterpret_cast<Header*>(raw);
+    header->bytes = bytes;
     std::memset(raw + kHeaderBytes + bytes, kGuard, kGuardBytes);
+    Link(header);
     ++gHeld;
     return raw + kHeaderBytes;
 }
@@ -53,9 +86,9 @@ void* platform::StoreAllocate(std::size_t bytes) noexcept {
 void platform::StoreFree(void* block) noexcept {
     if (block == nullptr) return;
     uint8_t* raw = static_cast<uint8_t*>(block) - kHeaderBytes;
-    std::size_t bytes = 0;
-    std::memcpy(&bytes, raw, sizeof bytes);
-    const uint8_t* guard = raw + kHeaderBytes + bytes;
+    auto* header = reinterpret_cast<Header*>(raw);
+    Unlink(header);
+    const uint8_t* guard = raw + kHeaderBytes + header->bytes;
     if (std::any_of(guard, guard + kGuardBytes, [](uint8_t b) { return b != kGuard; })) ++gOverrun;
     --gHeld;
     std::free(raw);
