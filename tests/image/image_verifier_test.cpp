@@ -155,6 +155,8 @@ const Corruption kCorruptions[] = {
      "no item, node 0 (Sequence): found a node that no item root or bundle member reaches"},
     {"root past the node table", [](FixtureImage& f) { f.itemRoots[0] = 19; },
      "item index entry 0 (item 0x0004): found root node 19"},
+    {"root that is a case", [](FixtureImage& f) { f.itemRoots[0] = 6; },
+     "item index entry 0 (item 0x0004): found root node 6 of kind ValueCase; expected a leaf, run or selector to start a walk at"},
     {"item indexed twice", [](FixtureImage& f) { f.Index(0x0004, 1); },
      "found the id already at entry 0; expected unique item ids"},
     {"pool count without elements", [](FixtureImage& f) { f.stringPool.clear(); },

@@ -59,8 +59,14 @@ void CheckItemIndex(VerifierContext& ctx) {
         if (!seen.emplace(id, i).second) {
             Report(ctx, entry, "the id already at entry " + std::to_string(seen[id]), "unique item ids");
         }
-        if (!InNodes(ctx, image.itemRoots[i])) {
-            Report(ctx, entry, "root node " + std::to_string(image.itemRoots[i]), "a node" + BelowNodeCount(ctx));
+        const uint32_t root = image.itemRoots[i];
+        if (!InNodes(ctx, root)) {
+            Report(ctx, entry, "root node " + std::to_string(root), "a node" + BelowNodeCount(ctx));
+        } else if (!StartsAWalk(KindAt(ctx, root))) {
+            // A case, Guard or MaskSpec is met only through the node that
+            // scans it; walked directly, a case would be taken as a run.
+            Report(ctx, entry, "root node " + std::to_string(root) + " of kind " + KindText(KindAt(ctx, root)),
+                   "a leaf, run or selector to start a walk at");
         }
     }
 }
