@@ -370,6 +370,31 @@ TEST(SilentBlock, SizeQueryReadsNoPrinterData) {
     EXPECT_EQ(fake::AllocationCount(), 0u);
 }
 
+// A printer only named is opened by the block's read and closed with the
+// call; the size query, which reads nothing, opens nothing.
+TEST(SilentBlock, ANamedPrinterIsOpenedOnlyForTheRead) {
+    fake::AddPrinter(kPrinter);
+    fake::SetPrinterDword(kPrinter, kWindowName, 1u | (1439u << 16));
+    fake::SetClock({2024, 3, 1, 12, 0, 0});
+    SilentImage image;
+    image.f.Item(0x0010, image.f.Computed(0x0010, 7));
+    image.view = image.f.View();
+    RequestRecord r = Settings(0).Request();
+    r.printerName = kPrinter.c_str();
+    const Answer size = Ask([&](uint32_t bufferSize, void* buffer, uint32_t* needed) {
+        return AccessDataBase(image.view, Partition::Root, 0x0010, &r, bufferSize, buffer, needed);
+    }, 100, true);
+    EXPECT_EQ(size.result, RESULT_MORE_DATA);
+    EXPECT_EQ(fake::OpenCount(), 0u);
+    const Answer a = Ask([&](uint32_t bufferSize, void* buffer, uint32_t* needed) {
+        return AccessDataBase(image.view, Partition::Root, 0x0010, &r, bufferSize, buffer, needed);
+    }, 56);
+    EXPECT_EQ(a.result, RESULT_OK);
+    EXPECT_EQ(a.bytes, Block(SilentOnCommand));
+    EXPECT_EQ(fake::OpenCount(), 1u);
+    EXPECT_EQ(fake::CloseCount(), 1u);
+}
+
 // Computed leaves reached through the Drv entry body and the leaf reader,
 // which asks for the size first: settings are checked before any size is
 // known for 1 to 4 and 6, while 5 and 7 report their size regardless.

@@ -40,6 +40,18 @@ struct AccessImage {
         f.nodes[selector] = Node(KIND_PRINTER_DATA_SWITCH, valueCase, 1, 7);
         f.nodes[valueCase] = CaseNode(KIND_VALUE_CASE, leaf, 5);
         f.Index(0x0102, selector);
+
+        // 0x0103 reads "Mode" twice: a selector whose case leads to another.
+        const uint32_t outer = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 0, 1, 7));
+        const uint32_t outerCase = f.Add(CaseNode(KIND_VALUE_CASE, 0, 5));
+        const uint32_t inner = f.Add(Node(KIND_PRINTER_DATA_SWITCH, 0, 1, 7));
+        const uint32_t innerCase = f.Add(CaseNode(KIND_VALUE_CASE, 0, 5));
+        const uint32_t twiceLeaf = f.Add(Node(KIND_LEAF_INT8, f.Bytes({56}), 1, 0x0103));
+        f.nodes[outer] = Node(KIND_PRINTER_DATA_SWITCH, outerCase, 1, 7);
+        f.nodes[outerCase] = CaseNode(KIND_VALUE_CASE, inner, 5);
+        f.nodes[inner] = Node(KIND_PRINTER_DATA_SWITCH, innerCase, 1, 7);
+        f.nodes[innerCase] = CaseNode(KIND_VALUE_CASE, twiceLeaf, 5);
+        f.Index(0x0103, outer);
     }
 };
 
@@ -114,7 +126,7 @@ TEST(AccessDataBase, TwoCallProtocol) {
     EXPECT_EQ(needed, 4u);
 }
 
-TEST(AccessDataBase, OpensAndClosesThePrinterByNameOnlyWhenNoHandleIsGiven) {
+TEST(AccessDataBase, OpensANamedPrinterOnlyWhenTheWalkReadsItsData) {
     AccessImage image;
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 5);
     const fake::WideString name = HVL_WIDE("Office");
@@ -122,33 +134,39 @@ TEST(AccessDataBase, OpensAndClosesThePrinterByNameOnlyWhenNoHandleIsGiven) {
 
     struct Case {
         const char* what;
+        uint32_t item;
         void* handle;
         const HVL_WCHAR* name;
         int32_t result;
-        std::size_t opens;
-        std::size_t closes;
+        uint8_t answer;
+        std::size_t opens;  // each open is closed before the call returns
+        std::size_t reads;
     };
     void* callerHandle = fake::CallerHandle(HVL_WIDE("Office"));
     const Case cases[] = {
-        {"name only: opened and closed", nullptr, name.c_str(), RESULT_OK, 1, 1},
-        {"caller's handle: used as is", callerHandle, unknown.c_str(), RESULT_OK, 0, 0},
-        {"no handle, no name", nullptr, nullptr, RESULT_NO_TARGET, 0, 0},
-        {"name that cannot be opened", nullptr, unknown.c_str(), RESULT_NO_TARGET, 0, 0},
+        {"name, data read: opened and closed", 0x0102, nullptr, name.c_str(), RESULT_OK, 55, 1, 1},
+        {"name, data read twice: opened once", 0x0103, nullptr, name.c_str(), RESULT_OK, 56, 1, 2},
+        {"name, no data read: nothing opened", 0x0001, nullptr, name.c_str(), RESULT_OK, 1, 0, 0},
+        {"caller's handle: used as is", 0x0102, callerHandle, unknown.c_str(), RESULT_OK, 55, 0, 1},
+        {"caller's handle, read twice", 0x0103, callerHandle, nullptr, RESULT_OK, 56, 0, 2},
+        {"no handle, no name", 0x0102, nullptr, nullptr, RESULT_NO_TARGET, 0, 0, 0},
+        {"name that cannot be opened", 0x0102, nullptr, unknown.c_str(), RESULT_NO_TARGET, 0, 0, 0},
+        {"name that cannot be opened, no data read", 0x0001, nullptr, unknown.c_str(), RESULT_OK, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t opens = fake::OpenCount();
         const std::size_t closes = fake::CloseCount();
+        const std::size_t reads = fake::PrinterDataReads();
         const RequestRecord request{c.handle, 9, 0, nullptr, 0, nullptr, c.name};
         const RequestRecord before = request;
         uint8_t buffer[4] = {};
         uint32_t needed = 0;
-        EXPECT_EQ(Ask(image.f, Partition::Root, 0x0102, &request, 4, buffer, &needed), c.result);
-        if (c.result == RESULT_OK) {
-            EXPECT_EQ(buffer[0], 55);
-        }
+        EXPECT_EQ(Ask(image.f, Partition::Root, c.item, &request, 4, buffer, &needed), c.result);
+        EXPECT_EQ(buffer[0], c.answer);
         EXPECT_EQ(fake::OpenCount() - opens, c.opens);
-        EXPECT_EQ(fake::CloseCount() - closes, c.closes);
+        EXPECT_EQ(fake::CloseCount() - closes, c.opens);
+        EXPECT_EQ(fake::PrinterDataReads() - reads, c.reads);
         EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0);
     }
 }

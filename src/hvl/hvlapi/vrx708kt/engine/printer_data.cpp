@@ -1,5 +1,5 @@
-// printer_data.cpp - the two outside values a selector can read: a 32-bit
-// printer-data value, and the country code of the user's locale.
+// printer_data.cpp - the outside values a walk can read: printer-data values
+// through the call's printer, and the country code of the user's locale.
 #include "engine/printer_data.h"
 
 #include <cstdlib>
@@ -11,7 +11,49 @@
 
 namespace hvl {
 
-int32_t ReadPrinterDataDword(const DatabaseImage& image, void* printerHandle, uint32_t nameHead,
+namespace {
+
+// Marks a record made by ReadingThrough: its printerHandle is a CallPrinter.
+// The address is the library's own and hidden, so no caller's record can
+// carry it as a printer name.
+constexpr HVL_WCHAR kReadThroughCallPrinter[1] = {0};
+
+}  // namespace
+
+RequestRecord ReadingThrough(const RequestRecord& request, CallPrinter* printer) {
+    RequestRecord copy = request;
+    copy.printerHandle = printer;
+    copy.printerName = kReadThroughCallPrinter;
+    return copy;
+}
+
+platform::PrinterHandle PrinterHandleOf(const RequestRecord* request) {
+    if (request == nullptr) return nullptr;
+    if (request->printerName != kReadThroughCallPrinter) return request->printerHandle;
+    auto* printer = static_cast<CallPrinter*>(request->printerHandle);
+    if (!printer->openTried) {
+        printer->openTried = true;
+        platform::PrinterHandle opened = nullptr;
+        printer->handle = platform::OpenPrinter(printer->name, &opened) ? opened : nullptr;
+    }
+    return printer->handle;
+}
+
+void CloseCallPrinter(CallPrinter* printer) {
+    if (printer == nullptr || printer->handle == nullptr) return;
+    platform::ClosePrinter(printer->handle);
+    printer->handle = nullptr;
+}
+
+bool ReadPrinterWord(platform::PrinterHandle handle, const HVL_WCHAR* name, uint8_t word[4]) {
+    std::memset(word, 0, 4);
+    if (handle == nullptr) return false;
+    uint32_t type = platform::kTypeDword;
+    uint32_t needed = 0;
+    return platform::GetPrinterData(handle, name, &type, word, 4, &needed) == platform::kSuccess;
+}
+
+int32_t ReadPrinterDataDword(const DatabaseImage& image, platform::PrinterHandle printerHandle, uint32_t nameHead,
                              uint32_t nameTail, int32_t* value) {
     if (printerHandle == nullptr) return 1;
     if (value == nullptr) return -1;
@@ -29,17 +71,11 @@ int32_t ReadPrinterDataDword(const DatabaseImage& image, void* printerHandle, ui
     std::memset(name, 0, units * sizeof(HVL_WCHAR));
     for (uint32_t i = 0; i < count; ++i) name[i] = static_cast<HVL_WCHAR>(image.bytePool[offset + i]);
 
-    // Cleared first, so that a value shorter than 4 bytes reads as its bytes
-    // followed by zeros rather than as stale stack contents.
-    *value = 0;
-    uint8_t data[4] = {0, 0, 0, 0};
-    uint32_t type = platform::kTypeDword;
-    uint32_t needed = 0;
-    const uint32_t status = platform::GetPrinterData(printerHandle, name, &type, data, sizeof(data), &needed);
+    uint8_t data[4];
+    const bool read = ReadPrinterWord(printerHandle, name, data);
     platform::FreeFixed(name);
-    if (status != platform::kSuccess) return 1;
-    *value = LoadInt32(data, 0);
-    return 0;
+    *value = read ? LoadInt32(data, 0) : 0;
+    return read ? 0 : 1;
 }
 
 int32_t GetUserCountryCode(uint16_t sourceKey, int32_t* value) {

@@ -229,10 +229,13 @@ struct RunInTable {
     FreeRequestRecord(scratch);
     if (named != RESULT_OK) return RESULT_ERROR;
 
-    if (walk.request == nullptr || walk.request->printerHandle == nullptr) return RESULT_NO_TARGET;
+    // The first step of the call that needs the printer: a printer the
+    // caller only named is opened here.
+    const platform::PrinterHandle printer = PrinterHandleOf(walk.request);
+    if (printer == nullptr) return RESULT_NO_TARGET;
     const NodeRun cases = RunOfKnownKind(image, node);
     int32_t value = 0;
-    const int32_t read = ReadPrinterDataDword(image, walk.request->printerHandle, name.head, name.tail, &value);
+    const int32_t read = ReadPrinterDataDword(image, printer, name.head, name.tail, &value);
     Step step = Answered(RESULT_NO_VALUE);
     if (read == 0) {
         step = ChooseValueCase(image, cases, value);

@@ -4,7 +4,7 @@
 #include "drv/drv_dispatch.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
-#include "platform/platform.h"
+#include "engine/printer_data.h"
 
 namespace hvl {
 namespace {
@@ -33,20 +33,15 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
     // refused before anything is opened or read.
     if (sizeNeeded == nullptr) return RESULT_ERROR;
 
-    // A printer named but not open is opened for this call only: the walk
-    // reads the handle from a copy of the request, and it is closed after.
-    // Every other request is walked as the caller gave it.
-    const RequestRecord* walked = request;
-    RequestRecord copy;
-    const bool openByName = request->printerHandle == nullptr && request->printerName != nullptr;
-    if (openByName) {
-        copy = *request;
-        platform::PrinterHandle opened = nullptr;
-        copy.printerHandle = platform::OpenPrinter(request->printerName, &opened) ? opened : nullptr;
-        walked = &copy;
+    if (request->printerHandle != nullptr || request->printerName == nullptr) {
+        return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded);
     }
-    const int32_t result = Evaluate(image, partition, itemId, walked, bufferSize, buffer, sizeNeeded);
-    if (openByName && copy.printerHandle != nullptr) platform::ClosePrinter(copy.printerHandle);
+    // A printer named but not open is opened only if the walk reads its data,
+    // and closed before the call returns.
+    CallPrinter printer{request->printerName, nullptr, false};
+    const RequestRecord walked = ReadingThrough(*request, &printer);
+    const int32_t result = Evaluate(image, partition, itemId, &walked, bufferSize, buffer, sizeNeeded);
+    CloseCallPrinter(&printer);
     return result;
 }
 

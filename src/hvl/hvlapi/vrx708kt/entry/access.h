@@ -10,8 +10,9 @@
 namespace hvl {
 
 // Does the boundary work of one entry point against image: checks the
-// request and the partition range, evaluates on a private copy, and opens
-// and closes the printer by name when the caller gave no handle.
+// request and the partition range, and evaluates. A printer the caller
+// named without a handle is opened only if the walk reads its data, and
+// closed before the call returns.
 [[nodiscard]] int32_t AccessDataBase(const DatabaseImage& image, Partition partition,
                                      uint32_t itemId, const RequestRecord* request,
                                      uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded);

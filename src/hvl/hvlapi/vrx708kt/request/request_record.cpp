@@ -53,10 +53,10 @@ RequestRecord* CopyRequestRecord(uint32_t copyKind, const RequestRecord* source)
     record->strings = slots.strings != 0 ? strings : nullptr;
     record->settingCount = slots.settings;
     record->settings = slots.settings != 0 ? settings : nullptr;
-    record->printerName = nullptr;
-
     if (source != nullptr) {
+        // The copy reads printer data through the same printer as its source.
         record->printerHandle = source->printerHandle;
+        record->printerName = source->printerName;
         record->callerWord = source->callerWord;
         // A count whose array is null breaks the caller's contract; it is
         // read as 0 rather than followed.

@@ -8,6 +8,7 @@
 #include "engine/commands/computed_commands.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "engine/printer_data.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
 
@@ -33,13 +34,13 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
     const auto minute = static_cast<uint16_t>(now.hour * 60u + now.minute);
 
     // The value name is item 0x0008 of the Root partition, asked with a record
-    // of our own that carries the caller's handle but no printer name, so
-    // nothing is opened or closed. Only a text leaf can name a value: taking
-    // any other leaf would let an image whose 0x0008 is itself a silent-mode
-    // leaf re-enter this function without end.
+    // of our own that reads through the caller's printer. Only a text leaf
+    // can name a value: taking any other leaf would let an image whose 0x0008
+    // is itself a silent-mode leaf re-enter this function without end.
     const int32_t nameKey[1] = {kSilentWindowNameKey};
     RequestRecord nameRequest{};
     nameRequest.printerHandle = request->printerHandle;
+    nameRequest.printerName = request->printerName;
     nameRequest.callerWord = request->callerWord;
     nameRequest.settingCount = 1;
     nameRequest.settings = nameKey;
@@ -63,17 +64,13 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
 
     bool silent = false;
     uint32_t delivered = 0;
+    uint8_t window[4];
+    // The printer is asked, and a printer the caller only named opened, once
+    // the value's name is known.
     if (ReadLeaf(image, &nameRequest, nameSize, name, &delivered, nameLeaf) == RESULT_OK &&
-        request->printerHandle != nullptr) {
-        uint8_t window[4] = {0, 0, 0, 0};
-        uint32_t type = platform::kTypeDword;
-        uint32_t needed = 0;
-        if (platform::GetPrinterData(request->printerHandle, static_cast<const HVL_WCHAR*>(name),
-                                     &type, window, sizeof window, &needed) == platform::kSuccess) {
-            const uint32_t word = LoadWord32(window, 0);
-            silent = InSilentWindow(static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16),
-                                    minute);
-        }
+        ReadPrinterWord(PrinterHandleOf(request), static_cast<const HVL_WCHAR*>(name), window)) {
+        const uint32_t word = LoadWord32(window, 0);
+        silent = InSilentWindow(static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16), minute);
     }
     platform::FreeFixed(name);
     return silent;
