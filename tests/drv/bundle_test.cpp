@@ -147,6 +147,21 @@ TEST(Bundles, FailuresLeaveBufferAndSizeAlone) {
     EXPECT_EQ(Drv(none, 0x101B, Settings().Request(), 8).result, RESULT_NO_VALUE);
 }
 
+// A computed piece of a sub-kind the library does not know sizes as no
+// bytes and then answers no value: the bundle answers as the piece does,
+// with the size word left alone.
+TEST(Bundles, APieceThatFailsAfterItWasSizedFailsTheBundle) {
+    DrvFixture f;
+    f.Bundle(0x101B, {f.Bytes(kFragmentItem, kReset), f.Computed(kFragmentItem, 9)});
+    const DatabaseImage image = f.View();
+    const Answer query = Drv(image, 0x101B, Settings().Request(), 0, true);
+    EXPECT_EQ(query.result, RESULT_MORE_DATA);
+    EXPECT_EQ(query.size, 2u);
+    const Answer a = Drv(image, 0x101B, Settings().Request(), 2);
+    EXPECT_EQ(a.result, RESULT_NO_VALUE);
+    EXPECT_EQ(a.size, kUntouched);
+}
+
 TEST(Bundles, EmptyBundleAnswersZeroBytes) {
     DrvFixture f;
     f.Bundle(0x101C, {f.Bytes(kFragmentItem, kReset)});
