@@ -99,6 +99,16 @@ nlohmann::json Json(const Outcome& run) {
 
 const std::vector<std::string> kLayoutRow0 = {"-s", "4=1", "-s", "9=0", "-s", "5=1", "-s", "8=1", "-s", "6=2", "-s", "81=0"};
 
+// Where text holds a byte a terminal would obey (a control character other
+// than the line end, or DEL), or npos.
+std::size_t RawControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return i;
+    }
+    return std::string::npos;
+}
+
 std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
@@ -227,12 +237,18 @@ TEST_P(HvldbErrors, ExplainAndExitNonZero) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
     const std::string& text = std::string(c.where) == "out" ? run.out : run.err;
     EXPECT_NE(text.find(c.message), std::string::npos) << "out: " << run.out << "\nerr: " << run.err;
+    // Whatever the command line held, nothing reaches the terminal raw.
+    EXPECT_EQ(RawControl(run.err), std::string::npos) << run.err;
+    EXPECT_EQ(RawControl(run.out), std::string::npos) << run.out;
 }
 
 const ErrorCase kErrorCases[] = {
         // Bare hvldb shows where to start, on stderr.
         ErrorCase{"NoSubcommand", {}, 2, "err", "Usage: hvldb [OPTIONS] [SUBCOMMAND]"},
         ErrorCase{"UnknownSubcommand", {"frobnicate"}, 2, "err", "hvldb: unknown subcommand 'frobnicate'"},
+        // Text from the command line is echoed with its control characters
+        // escaped, wherever a message quotes it.
+        ErrorCase{"UnknownSubcommandEscaped", {"frob\x1B[2J"}, 2, "err", "unknown subcommand 'frob\\x1B[2J'"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         ErrorCase{"NegativeSettingsCount", {"query", "drv", "0x1012", "--settings-count", "-1"}, 2, "err",
@@ -242,6 +258,10 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
         ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unexpected argument --nope"},
         ErrorCase{"JsonAndJsonl", {"sweep", "0x0002", "--json", "--jsonl"}, 2, "err", "excludes"},
+        ErrorCase{"UnknownOptionEscaped", {"query", "drv", "0x1012", "--no\x1B[2J"}, 2, "err",
+                  "hvldb query: unexpected argument --no\\x1B[2J"},
+        ErrorCase{"MalformedCountEscaped", {"query", "drv", "0x1012", "--settings-count", "\x1B[2J"}, 2, "err",
+                  "malformed value '\\x1B[2J' of --settings-count"},
         // Printer names the store can never hold (on Windows the spooler
         // judges names), and text that is not UTF-8.
 #ifndef _WIN32
@@ -250,6 +270,13 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"PrinterDotDot", {"query", "root", "2", "--printer", ".."}, 2, "err", "can name no printer"},
         ErrorCase{"PrinterTooLong", {"query", "root", "2", "--printer", std::string(251, 'p')}, 2, "err",
                   "longer than the 250 bytes"},
+        // The name is echoed escaped; C1 controls byte by byte.
+        ErrorCase{"PrinterWarningEscaped", {"query", "root", "2", "--printer", "a\x1B[2Jb"}, 0, "err",
+                  "hvldb query: warning: no printer 'a\\x1B[2Jb' can be read"},
+        ErrorCase{"PrinterRefusalEscaped", {"query", "root", "2", "--printer", "a\x1B/b"}, 2, "err",
+                  "the printer name 'a\\x1B/b' can name no printer"},
+        ErrorCase{"PrinterC1Escaped", {"query", "root", "2", "--printer", "a\xC2\x9B" "2J"}, 0, "err",
+                  "no printer 'a\\xC2\\x9B2J' can be read"},
 #endif
         ErrorCase{"PrinterOverlongSlash", {"query", "root", "2", "--printer", "\xC0\xAF"}, 2, "err",
                   "the printer name is not well-formed UTF-8 at byte 0 (C0 AF)"},
@@ -261,7 +288,10 @@ const ErrorCase kErrorCases[] = {
                   "not well-formed UTF-8 at byte 2 (E2 82)"},
         ErrorCase{"UnknownPartition", {"query", "dvr", "0x1012"}, 2, "err",
                   "unknown partition 'dvr' (expected one of root, drv, lm, mnt, pa, sm)"},
+        ErrorCase{"UnknownPartitionEscaped", {"query", "d\x1B[2J", "0x1012"}, 2, "err",
+                  "unknown partition 'd\\x1B[2J'"},
         ErrorCase{"MalformedItem", {"query", "drv", "0x1G"}, 2, "err", "malformed item id '0x1G'"},
+        ErrorCase{"MalformedItemEscaped", {"query", "drv", "0x\x1B[2J"}, 2, "err", "malformed item id '0x\\x1B[2J'"},
         ErrorCase{"ItemTooLarge", {"query", "drv", "0x10000"}, 2, "err", "malformed item id"},
         ErrorCase{"ItemOfAnotherPartition", {"query", "drv", "0x2001"}, 2, "err",
                   "item 0x2001 is outside the drv partition (0x1001-0x1FFF); it belongs to lm"},
@@ -276,6 +306,10 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"SettingBeyondCount", {"query", "drv", "0x1012", "-s", "52=0", "--settings-count", "10"}, 2, "err",
                   "setting 52 lies beyond --settings-count 10"},
         ErrorCase{"StringWithoutText", {"query", "root", "0x0012", "-t", "0"}, 2, "err", "expected INDEX=TEXT"},
+        ErrorCase{"SettingEscaped", {"query", "drv", "0x1012", "-s", "52=\x1B[2J"}, 2, "err",
+                  "malformed setting '52=\\x1B[2J': the value must be"},
+        ErrorCase{"StringEscaped", {"query", "root", "0x0012", "-t", "\x1B[2J"}, 2, "err",
+                  "malformed string argument '\\x1B[2J': expected INDEX=TEXT"},
         ErrorCase{"NoSuchItem", {"query", "drv", "0x1FFF"}, 1, "out", "RESULT_NO_ITEM (3), the item is not in the database"},
         ErrorCase{"NoValue", {"query", "drv", "0x1003", "-s", "28=8", "-s", "52=0"}, 0, "out", "29700 42000"},
         ErrorCase{"TooFewSettings", {"query", "drv", "0x1012"}, 1, "out", "RESULT_BAD_SETTINGS (-3)"},
@@ -287,14 +321,25 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"SweepUnknownItem", {"sweep", "0x1FFF"}, 1, "err", "hvldb sweep: item 0x1FFF is not in the database"},
         ErrorCase{"SweepInternalItem", {"sweep", "0x5002"}, 2, "err", "item 0x5002 is not a public item"},
         ErrorCase{"ItemsUnknownPartition", {"items", "nope"}, 2, "err", "unknown partition 'nope'"},
+        ErrorCase{"ItemsUnknownPartitionEscaped", {"items", "n\x1B[2J"}, 2, "err", "unknown partition 'n\\x1B[2J'"},
+        ErrorCase{"SweepMalformedItemEscaped", {"sweep", "0x\x1B[2J"}, 2, "err", "malformed item id '0x\\x1B[2J'"},
+        ErrorCase{"ExplainMalformedItemEscaped", {"explain", "0x\x1B[2J"}, 2, "err",
+                  "malformed item id '0x\\x1B[2J'"},
         ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
         ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err",
                   "hvldb pins: --check excludes --write"},
+        ErrorCase{"PinsUnreadableFileEscaped", {"pins", "--check", "no-such-dir/\x1B[2J.pin"}, 3, "err",
+                  "cannot read the pin file no-such-dir/\\x1B[2J.pin"},
+        ErrorCase{"PinsUnwritableFileEscaped", {"pins", "--write", "no-such-dir/\x1B[2J.pin"}, 3, "err",
+                  "cannot write the pin file no-such-dir/\\x1B[2J.pin"},
         ErrorCase{"LibraryNotThere", {"query", "root", "2", "--library", "no-such-dir/libnothing.so"}, 3, "err",
                   "hvldb query: cannot load the library no-such-dir/libnothing.so"},
         ErrorCase{"DiffLibraryNotThere", {"diff", "no-such-dir/a.so", "no-such-dir/b.so"}, 3, "err",
                   "hvldb diff: cannot load the library no-such-dir/a.so"},
+        // The loader's own reason repeats the path: escaped as well.
+        ErrorCase{"LibraryNotThereEscaped", {"sweep", "--library", "no-such-dir/\x1B[2J.so"}, 3, "err",
+                  "hvldb sweep: cannot load the library no-such-dir/\\x1B[2J.so"},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,9 +525,15 @@ TEST(HvldbConventions, VersionNamesTheLibraryTheImageFormatAndTheModel) {
 
 // Every error is one line that names hvldb, whoever found it.
 TEST(HvldbConventions, ErrorsAreOneLineNamingHvldb) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"query", "drv"}, {"query", "x", "1"}, {"items", "--bogus"},
-                                               {"sweep", "0xZZ"}, {"frobnicate"}}) {
+    std::vector<std::vector<std::string>> commandLines = {
+        {"query", "drv"}, {"query", "x", "1"}, {"items", "--bogus"}, {"sweep", "0xZZ"}, {"frobnicate"}};
+#if !defined(_WIN32)
+    // A line end in the quoted text stays escaped (cmd.exe cannot pass one on).
+    commandLines.push_back({"query", "x\ny", "1"});
+    commandLines.push_back({"fr\nob"});
+    commandLines.push_back({"items", "--bo\ngus"});
+#endif
+    for (const std::vector<std::string>& args : commandLines) {
         const Outcome run = Hvldb(args);
         EXPECT_EQ(run.exitCode, 2) << args[0];
         EXPECT_EQ(run.err.rfind("hvldb", 0), 0u) << run.err;
@@ -690,6 +741,40 @@ TEST_F(HvldbPrinters, APrinterTheStoreDoesNotHoldIsWarnedOf) {
               std::string::npos)
         << missing.err;
     EXPECT_NE(missing.out.find("RESULT_OK"), std::string::npos);
+}
+
+// Names from the store (its directory, its files, their values) are shown
+// with what a terminal would obey escaped: C0 and C1 controls and bytes that
+// are not UTF-8; printable text, non-ASCII included, as it is.
+TEST_F(HvldbPrinters, NamesFromTheStoreAreEscaped) {
+    const std::string directory = store_ + "/st\x1B[2Jore";
+    std::filesystem::create_directories(directory);
+    std::ofstream(directory + "/a\x1B" "b.reg", std::ios::binary)
+        << "\"Es\x1B" "c\"=dword:00000001\n\"C1\xC2\x9B" "2J\"=\"Caf\xC3\xA9\x1B\"\n";
+    std::ofstream(directory + "/odd\xFF.reg", std::ios::binary) << "\"Copies\"=dword:00000001\n";
+    ASSERT_EQ(setenv("HVL_PRINTER_DATA_DIR", directory.c_str(), 1), 0);
+    const Outcome run = Hvldb({"printers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line :
+         {"store " + store_ + "/st\\x1B[2Jore (from HVL_PRINTER_DATA_DIR): 2 printers\n",
+          std::string("\"a\\x1Bb\": 2 values\n"), std::string("  \"Es\\x1Bc\"       dword 1 (0x00000001)\n"),
+          std::string("  \"C1\\xC2\\x9B2J\"  text \"Caf\xC3\xA9\\x1B\"\n"), std::string("\"odd\\xFF\": ")}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    EXPECT_EQ(RawControl(run.out), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\xFF'), std::string::npos) << run.out;
+}
+
+// JSON carries the name exactly, in JSON's own escapes; only the warning on
+// the terminal shows it escaped.
+TEST_F(HvldbPrinters, APrinterNameIsExactInJsonAndEscapedInTheWarning) {
+    const Outcome run = Hvldb({"query", "root", "2", "--printer", "a\x1B[2Jb", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "hvldb query: warning: no printer 'a\\x1B[2Jb' can be read from the store " + store_ +
+                           " (from HVL_PRINTER_DATA_DIR); asking without its printer data\n");
+    EXPECT_EQ(RawControl(run.out), std::string::npos) << run.out;
+    EXPECT_EQ(Json(run)["request"]["printer"], "a\x1B[2Jb");
 }
 #endif
 

@@ -7,6 +7,7 @@
 
 #include "answer_digest.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "sweep_answers.h"
 
 namespace hvldb {
@@ -61,15 +62,15 @@ std::optional<AnswerPin> PinOf(std::string_view line, std::string* why) {
     const PartitionInfo* partition = FindPartition(fields[0]);
     const std::string_view item = fields[1];
     if (partition == nullptr || pin.partition != partition->name) {
-        *why = "unknown partition '" + pin.partition + "'";
+        *why = "unknown partition '" + PrintableText(pin.partition) + "'";
     } else if (item.size() != 6 || item.substr(0, 2) != "0x" || !WholeNumber(item.substr(2), 16, &pin.id)) {
-        *why = "malformed item '" + std::string(item) + "' (expected 0x and four hex digits)";
+        *why = "malformed item '" + PrintableText(item) + "' (expected 0x and four hex digits)";
     } else if (PartitionOf(pin.id) != partition) {
         *why = "item " + std::string(item) + " is not in partition " + pin.partition;
     } else if (!WholeNumber(fields[2], 10, &pin.count)) {
-        *why = "malformed answer count '" + std::string(fields[2]) + "'";
+        *why = "malformed answer count '" + PrintableText(fields[2]) + "'";
     } else if (fields[3].size() != 16 || !WholeNumber(fields[3], 16, &pin.digest)) {
-        *why = "malformed digest '" + std::string(fields[3]) + "' (expected 16 hex digits)";
+        *why = "malformed digest '" + PrintableText(fields[3]) + "' (expected 16 hex digits)";
     } else {
         return pin;
     }

@@ -30,8 +30,9 @@ std::vector<AnswerPin> PinAnswers(const hvl::DatabaseImage& image);
 std::string FormatPins(const std::vector<AnswerPin>& pins);
 
 // Reads a pin file as FormatPins writes it (comments, blank lines and CRLF
-// line ends allowed). Nothing, with *error naming the line, when a line is
-// malformed, an item is not in its partition or is pinned twice.
+// line ends allowed). Nothing, with *error naming the line (its text quoted
+// escaped for the terminal), when a line is malformed, an item is not in its
+// partition or is pinned twice.
 std::optional<std::vector<AnswerPin>> ParsePins(std::string_view text, std::string* error);
 
 // One message per item whose pin differs between pinned and now (changed

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "printable_text.h"
+
 namespace hvldb {
 namespace {
 
@@ -48,7 +50,8 @@ std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcom
     } else {
         text = Lowered(error.what());
     }
-    return prefix + text + " (see '" + help + "')";
+    // The parser's messages quote the command line as it was typed.
+    return prefix + PrintableText(text) + " (see '" + help + "')";
 }
 
 }  // namespace hvldb

@@ -9,8 +9,9 @@
 
 namespace hvldb {
 
-// The line (without its newline) hvldb prints for a parse error; subcommand
-// is the one being parsed, or empty for the program's own options.
+// The line (without its newline) hvldb prints for a parse error, with the
+// command line it quotes escaped for the terminal; subcommand is the one
+// being parsed, or empty for the program's own options.
 std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand);
 
 }  // namespace hvldb

@@ -35,7 +35,8 @@ public:
     ~LoadedLibrary();
 
     // Loads path and finds the six entry points. False, with nothing left
-    // loaded and *error saying why (the missing function named), otherwise.
+    // loaded and *error saying why (the missing function named), otherwise;
+    // the message is escaped for the terminal.
     bool Load(const std::string& path, std::string* error);
 
     const EntryPoints& entryPoints() const { return entryPoints_; }

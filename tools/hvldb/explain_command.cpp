@@ -7,6 +7,7 @@
 #include "image_nodes.h"
 #include "item_catalog.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "result_names.h"
 #include "tree_printer.h"
 
@@ -63,7 +64,7 @@ int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ost
     }
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb explain: malformed item id '" << options.item
+        err << "hvldb explain: malformed item id '" << PrintableText(options.item)
             << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
         return kExitUsage;
     }

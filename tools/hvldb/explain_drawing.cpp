@@ -5,6 +5,7 @@
 #include "image/builtin_image.h"
 #include "item_trees.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "request_args.h"
 #include "result_names.h"
 #include "tree_graph.h"
@@ -49,7 +50,7 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
     const GraphFormat format = options.format == "dot" ? GraphFormat::Dot : GraphFormat::Svg;
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb explain: malformed item id '" << options.item
+        err << "hvldb explain: malformed item id '" << PrintableText(options.item)
             << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
         return kExitUsage;
     }

@@ -10,6 +10,7 @@
 #include "item_listing.h"
 #include "json_output.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "result_names.h"
 #include "verifier/image_verifier.h"
 
@@ -101,7 +102,7 @@ int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream
     std::transform(wanted.begin(), wanted.end(), wanted.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!wanted.empty() && wanted != "internal" && FindPartition(wanted) == nullptr) {
-        err << "hvldb items: unknown partition '" << options.partition << "' (expected one of "
+        err << "hvldb items: unknown partition '" << PrintableText(options.partition) << "' (expected one of "
             << PartitionNames() << ", internal)\n";
         return kExitUsage;
     }

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include "entry_points.h"
+#include "printable_text.h"
 
 namespace hvldb {
 
@@ -16,7 +17,9 @@ bool LoadedLibrary::Load(const std::string& path, std::string* error) {
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        *error = "cannot load the library " + path + (reason != nullptr ? std::string(": ") + reason : "");
+        // The loader's reason quotes the path again: the whole of it is escaped.
+        *error = PrintableText("cannot load the library " + path +
+                               (reason != nullptr ? std::string(": ") + reason : ""));
         return false;
     }
     EntryPoints points;
@@ -24,7 +27,7 @@ bool LoadedLibrary::Load(const std::string& path, std::string* error) {
         const std::string name = EntryPointName(static_cast<hvl::Partition>(p));
         void* symbol = dlsym(handle, name.c_str());
         if (symbol == nullptr) {
-            *error = "the library " + path + " lacks the function " + name;
+            *error = "the library " + PrintableText(path) + " lacks the function " + name;
             dlclose(handle);
             return false;
         }

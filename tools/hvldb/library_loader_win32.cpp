@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "entry_points.h"
+#include "printable_text.h"
 #include "text/utf_codec.h"
 
 namespace hvldb {
@@ -21,13 +22,13 @@ LoadedLibrary::~LoadedLibrary() {
 bool LoadedLibrary::Load(const std::string& path, std::string* error) {
     std::u16string units;
     if (!hvl::text::Utf8ToUtf16(path, &units)) {
-        *error = "the library path " + path + " is not well-formed UTF-8";
+        *error = "the library path " + PrintableText(path) + " is not well-formed UTF-8";
         return false;
     }
     const std::wstring wide(units.begin(), units.end());
     HMODULE module = LoadLibraryW(wide.c_str());
     if (module == nullptr) {
-        *error = "cannot load the library " + path + ": " + LastErrorText();
+        *error = "cannot load the library " + PrintableText(path) + ": " + LastErrorText();
         return false;
     }
     EntryPoints points;
@@ -35,7 +36,7 @@ bool LoadedLibrary::Load(const std::string& path, std::string* error) {
         const std::string name = EntryPointName(static_cast<hvl::Partition>(p));
         const FARPROC proc = GetProcAddress(module, name.c_str());
         if (proc == nullptr) {
-            *error = "the library " + path + " lacks the function " + name;
+            *error = "the library " + PrintableText(path) + " lacks the function " + name;
             FreeLibrary(module);
             return false;
         }

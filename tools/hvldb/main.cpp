@@ -16,6 +16,7 @@
 #include "output_status.h"
 #include "partitions.h"
 #include "pins_command.h"
+#include "printable_text.h"
 #include "printers_command.h"
 #include "query_command.h"
 #include "result_names.h"
@@ -214,7 +215,7 @@ int Run(int argc, char** argv) {
     if (argc > 1 && argv[1][0] != '-' && NamedSubcommand(app, argc, argv).empty()) {
         std::string names;
         for (const Subcommand& sub : subcommands) names += (names.empty() ? "" : ", ") + sub.app->get_name();
-        std::cerr << "hvldb: unknown subcommand '" << argv[1] << "' (expected one of " << names
+        std::cerr << "hvldb: unknown subcommand '" << hvldb::PrintableText(argv[1]) << "' (expected one of " << names
                   << "; see 'hvldb --help')\n";
         return hvldb::kExitUsage;
     }

@@ -6,6 +6,7 @@
 
 #include "answer_pins.h"
 #include "image/builtin_image.h"
+#include "printable_text.h"
 #include "result_names.h"
 
 namespace hvldb {
@@ -19,31 +20,32 @@ uint64_t AnswerCount(const std::vector<AnswerPin>& pins) {
 
 // The file is read before the sweep runs, so that a wrong path fails at once.
 int CheckPins(const std::string& path, std::ostream& out, std::ostream& err) {
+    const std::string shown = PrintableText(path);
     // Binary, so that the file reads the same on every platform; ParsePins
     // takes CRLF line ends as well.
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     if (!file) {
-        err << "hvldb pins: cannot read the pin file " << path << '\n';
+        err << "hvldb pins: cannot read the pin file " << shown << '\n';
         return kExitEnvironment;
     }
     std::string error;
     const auto pinned = ParsePins(text.str(), &error);
     if (!pinned) {
-        err << "hvldb pins: " << path << ", " << error << '\n';
+        err << "hvldb pins: " << shown << ", " << error << '\n';
         return kExitNoAnswer;
     }
     const std::vector<AnswerPin> now = PinAnswers(hvl::BuiltinImage());
     const std::vector<std::string> changes = ComparePins(*pinned, now);
     for (const std::string& change : changes) err << "hvldb pins: " << change << '\n';
     if (!changes.empty()) {
-        err << "hvldb pins: " << changes.size() << " item(s) differ from " << path
-            << "; if the model was changed on purpose, rewrite it with 'hvldb pins --write " << path
+        err << "hvldb pins: " << changes.size() << " item(s) differ from " << shown
+            << "; if the model was changed on purpose, rewrite it with 'hvldb pins --write " << shown
             << "' and review its diff\n";
         return kExitNoAnswer;
     }
-    out << now.size() << " items, " << AnswerCount(now) << " answers as pinned in " << path << '\n';
+    out << now.size() << " items, " << AnswerCount(now) << " answers as pinned in " << shown << '\n';
     return kExitOk;
 }
 
@@ -61,10 +63,11 @@ int RunPinsCommand(const PinsOptions& options, std::ostream& out, std::ostream& 
     file << text;
     file.close();
     if (!file) {
-        err << "hvldb pins: cannot write the pin file " << options.writePath << '\n';
+        err << "hvldb pins: cannot write the pin file " << PrintableText(options.writePath) << '\n';
         return kExitEnvironment;
     }
-    out << "wrote " << now.size() << " items, " << AnswerCount(now) << " answers to " << options.writePath << '\n';
+    out << "wrote " << now.size() << " items, " << AnswerCount(now) << " answers to "
+        << PrintableText(options.writePath) << '\n';
     return kExitOk;
 }
 

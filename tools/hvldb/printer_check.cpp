@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "printable_text.h"
 #include "text/utf_codec.h"
 #if !defined(_WIN32)
 #include "platform/printer_store.h"
@@ -47,7 +48,7 @@ std::optional<std::string> StoreDirectoryText() {
     if (!hvl::platform::NameStoreDirectory(&directory)) return std::nullopt;
     std::string path = directory.base;
     if (*directory.below != '\0') path += std::string(path.ends_with('/') ? "" : "/") + directory.below;
-    return path + " (from " + directory.variable + ")";
+    return PrintableText(path) + " (from " + directory.variable + ")";
 }
 
 PrinterNameCheck CheckPrinterName(std::string_view name) {
@@ -57,7 +58,7 @@ PrinterNameCheck CheckPrinterName(std::string_view name) {
         return check;
     }
     if (!hvl::platform::IsSafePrinterName(name)) {
-        check.error = "the printer name '" + std::string(name) + "' can name no printer of the store: " +
+        check.error = "the printer name '" + PrintableText(name) + "' can name no printer of the store: " +
                       (name.size() > hvl::platform::kMaxPrinterNameBytes
                            ? "it is longer than the " + std::to_string(hvl::platform::kMaxPrinterNameBytes) +
                                  " bytes a store name holds"
@@ -72,7 +73,7 @@ PrinterNameCheck CheckPrinterName(std::string_view name) {
         return check;
     }
     const auto directory = StoreDirectoryText();
-    check.warning = "no printer '" + std::string(name) + "' can be read from the store " +
+    check.warning = "no printer '" + PrintableText(name) + "' can be read from the store " +
                     (directory ? *directory : std::string("(the environment names no store directory)")) +
                     "; asking without its printer data";
     return check;

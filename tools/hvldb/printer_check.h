@@ -15,16 +15,18 @@ struct PrinterNameCheck {
 };
 
 // Checks a --printer name (UTF-8) against the codec and the printer-data
-// store's own rules, and looks the printer up in the store.
+// store's own rules, and looks the printer up in the store. The messages
+// quote the name escaped for the terminal.
 PrinterNameCheck CheckPrinterName(std::string_view name);
 
 // Why text is not well-formed UTF-8 ("at byte 0 (C0 AF) ..."), or nothing
 // when it is.
 std::optional<std::string> Utf8Fault(std::string_view text);
 
-// The store directory as the environment names it, for messages: the path
-// and the variable it comes from. Nothing where the environment names none,
-// or where printer data comes from the system's spooler.
+// The store directory as the environment names it, for messages: the path,
+// escaped for the terminal, and the variable it comes from. Nothing where
+// the environment names none, or where printer data comes from the system's
+// spooler.
 std::optional<std::string> StoreDirectoryText();
 
 }  // namespace hvldb

@@ -9,10 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include "printable_text.h"
 #include "printer_check.h"
 #include "result_names.h"
 #include "text/utf_codec.h"
-#include "value_text.h"
 #if !defined(_WIN32)
 #include "platform/platform.h"
 #include "platform/printer_store.h"

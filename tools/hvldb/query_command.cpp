@@ -6,6 +6,7 @@
 #include "json_output.h"
 #include "entry_points.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "printer_check.h"
 #include "query_runner.h"
 #include "request_args.h"
@@ -35,13 +36,13 @@ nlohmann::ordered_json ArgsToJson(const RequestArgs& args, const OwnedRequest& r
 int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err) {
     const PartitionInfo* partition = FindPartition(options.partition);
     if (partition == nullptr) {
-        err << "hvldb query: unknown partition '" << options.partition << "' (expected one of "
+        err << "hvldb query: unknown partition '" << PrintableText(options.partition) << "' (expected one of "
             << PartitionNames() << ")\n";
         return kExitUsage;
     }
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb query: malformed item id '" << options.item
+        err << "hvldb query: malformed item id '" << PrintableText(options.item)
             << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
         return kExitUsage;
     }

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "printable_text.h"
 #include "report_html.h"
 #include "result_names.h"
 #include "value_text.h"

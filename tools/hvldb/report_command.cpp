@@ -11,6 +11,7 @@
 #if HVLDB_WITH_GRAPHVIZ
 #include "image/builtin_image.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "report_pages.h"
 #endif
 
@@ -45,20 +46,21 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     if (made) {
-        err << "hvldb report: cannot make directory '" << options.directory << "': " << made.message() << '\n';
+        err << "hvldb report: cannot make directory '" << PrintableText(options.directory) << "': " << made.message()
+            << '\n';
         return kExitNoAnswer;
     }
     for (const ReportFile& file : files) {
         std::ofstream stream(directory / file.name, std::ios::binary);
         stream << file.content;
         if (!stream.flush()) {
-            err << "hvldb report: cannot write '" << (directory / file.name).string() << "'\n";
+            err << "hvldb report: cannot write '" << PrintableText((directory / file.name).string()) << "'\n";
             return kExitNoAnswer;
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    out << "wrote " << files.size() << " files for " << items.size() << " items to " << options.directory << " in "
-        << took.count() << " s; open " << (directory / "index.html").string() << '\n';
+    out << "wrote " << files.size() << " files for " << items.size() << " items to " << PrintableText(options.directory)
+        << " in " << took.count() << " s; open " << PrintableText((directory / "index.html").string()) << '\n';
     return kExitOk;
 #endif
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "printable_text.h"
 #include "printer_check.h"
 #include "text/utf_codec.h"
 
@@ -46,12 +47,12 @@ std::optional<std::string> SplitPair(std::string_view text, const char* what, ui
                                      std::string_view* rest) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        return std::string("malformed ") + what + " '" + std::string(text) + "': expected INDEX=" +
+        return std::string("malformed ") + what + " '" + PrintableText(text) + "': expected INDEX=" +
                (std::string_view(what) == "setting" ? "VALUE" : "TEXT");
     }
     const auto parsed = ParseIndex(text.substr(0, equals));
     if (!parsed) {
-        return std::string("malformed ") + what + " '" + std::string(text) +
+        return std::string("malformed ") + what + " '" + PrintableText(text) +
                "': the index must be a decimal number from 0 to " + std::to_string(kMaxIndex);
     }
     *index = *parsed;
@@ -67,7 +68,7 @@ std::optional<std::string> AddSetting(RequestArgs& args, std::string_view text) 
     if (auto error = SplitPair(text, "setting", &index, &rest)) return error;
     const auto value = ParseValue(rest);
     if (!value) {
-        return "malformed setting '" + std::string(text) +
+        return "malformed setting '" + PrintableText(text) +
                "': the value must be a 32-bit number, decimal or 0x-hex";
     }
     args.settings[index] = *value;

@@ -28,10 +28,11 @@ struct RequestArgs {
 };
 
 // Parses "INDEX=VALUE" (value decimal or 0x-hex, may be negative) into args.
-// On failure returns a message that says what is wrong.
+// On failure returns a message that says what is wrong, quoting text
+// escaped for the terminal.
 std::optional<std::string> AddSetting(RequestArgs& args, std::string_view text);
 
-// Parses "INDEX=TEXT" into args.
+// Parses "INDEX=TEXT" into args; fails as AddSetting does.
 std::optional<std::string> AddString(RequestArgs& args, std::string_view text);
 
 // Checks the args as a whole (a settings count below a given index).

@@ -8,6 +8,7 @@
 
 #include "drv/drv_routes.h"
 #include "image/image_graph.h"
+#include "printable_text.h"
 #include "request_args.h"
 #include "result_names.h"
 #include "value_text.h"

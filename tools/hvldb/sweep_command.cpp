@@ -7,6 +7,7 @@
 #include "image/builtin_image.h"
 #include "json_output.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "result_names.h"
 #include "sweep_answers.h"
 #include "value_json.h"
@@ -48,7 +49,8 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
         for (const std::string& text : options.items) {
             const auto id = ParseItemId(text);
             if (!id) {
-                err << "hvldb sweep: malformed item id '" << text << "' (expected a number from 0 to 0xFFFF)\n";
+                err << "hvldb sweep: malformed item id '" << PrintableText(text)
+                    << "' (expected a number from 0 to 0xFFFF)\n";
                 return kExitUsage;
             }
             if (std::none_of(items.begin(), items.end(), [&](const SweepItem& item) { return item.id == *id; })) {

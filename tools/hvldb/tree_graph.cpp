@@ -8,6 +8,7 @@
 #include "image/image_graph.h"
 #include "image_nodes.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "value_text.h"
 #include "verifier/image_verifier.h"
 

@@ -9,6 +9,7 @@
 #include "image_nodes.h"
 #include "verifier/image_verifier.h"
 #include "partitions.h"
+#include "printable_text.h"
 #include "value_text.h"
 
 namespace hvldb {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "printable_text.h"
+
 namespace hvldb {
 namespace {
 
@@ -103,26 +105,6 @@ void PrintLayout(std::ostream& out, const std::vector<LayoutRecordView>& records
 }
 
 }  // namespace
-
-std::string QuoteText(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 void PrintValue(std::ostream& out, const DecodedValue& value, const std::string& indent) {
     switch (value.shape) {

@@ -15,7 +15,4 @@ void PrintValue(std::ostream& out, const DecodedValue& value, const std::string&
 // bytes separated by spaces, choice entries in braces.
 std::string SummarizeValue(const DecodedValue& value);
 
-// text with quotes, backslashes and control characters escaped.
-std::string QuoteText(const std::string& text);
-
 }  // namespace hvldb
