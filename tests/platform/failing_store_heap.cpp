@@ -2,12 +2,16 @@
 // place of the library's, which the link then leaves out.
 #include "failing_store_heap.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/store_heap.h"
 
@@ -39,6 +43,24 @@ constexpr uint8_t kGuard = 0xA5;
 std::mutex gLiveLock;
 Header* gLive = nullptr;
 
+// A child forked while another thread links or unlinks a block would find
+// the chain's lock held by no thread of its own, and its first allocation
+// would wait forever: the fork waits for the lock, and both sides let it go.
+[[maybe_unused]] const int gForkHandlers = ::pthread_atfork(
+    [] { gLiveLock.lock(); }, [] { gLiveLock.unlock(); }, [] { gLiveLock.unlock(); });
+
+std::mutex gHookLock;
+std::function<void()> gBeforeNext;
+std::atomic<bool> gHookSet{false};
+
+// The action set for the next allocation, taken so that it runs once.
+std::function<void()> TakeHook() {
+    if (!gHookSet) return {};
+    const std::lock_guard<std::mutex> hold(gHookLock);
+    gHookSet = false;
+    return std::exchange(gBeforeNext, {});
+}
+
 void Link(Header* header) {
     const std::lock_guard<std::mutex> hold(gLiveLock);
     header->previous = nullptr;
@@ -64,6 +86,12 @@ void testing::FailStoreAllocation(std::size_t n) {
     gFailAt = n;
 }
 
+void testing::BeforeNextStoreAllocation(std::function<void()> action) {
+    const std::lock_guard<std::mutex> hold(gHookLock);
+    gBeforeNext = std::move(action);
+    gHookSet = static_cast<bool>(gBeforeNext);
+}
+
 std::size_t testing::StoreAllocations() { return gCalls; }
 
 long testing::StoreBlocksHeld() { return gHeld; }
@@ -71,6 +99,7 @@ long testing::StoreBlocksHeld() { return gHeld; }
 long testing::StoreBlocksOverrun() { return gOverrun; }
 
 void* platform::StoreAllocate(std::size_t bytes) noexcept {
+    if (const std::function<void()> action = TakeHook()) action();
     const std::size_t call = ++gCalls;
     if (call == gFailAt) return nullptr;
     auto* raw = static_cast<uint8_t*>(std::malloc(kHeaderBytes + bytes + kGuardBytes));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +131,9 @@ TEST_F(PrinterStore, EachLineIsReadWholeOrSkipped) {
 }
 
 // A malformed line is parsed into the pool before it is found malformed and
-// taken back. One ahead of the last well-formed line meets a pool counted
-// without it: what it parses must stay inside the pool (the fixture checks
-// the block's end when it is freed), and the values after it still read.
+// taken back: what it parses must stay inside the printer's block (the
+// fixture checks the block's end when it is freed), and the values after it
+// still read.
 TEST_F(PrinterStore, AMalformedLineParsesNoFurtherThanThePool) {
     const char* const kMalformed[] = {
         "\"A name without any data\"",
@@ -150,6 +151,75 @@ TEST_F(PrinterStore, AMalformedLineParsesNoFurtherThanThePool) {
         platform::ClosePrinter(handle);
         EXPECT_EQ(testing::StoreBlocksOverrun(), overrunBefore);
     }
+}
+
+// A printer's block is sized from its file's length before the file is
+// parsed. These files come closest to that size: the most lines a file of
+// its length can hold, the most UTF-16 a byte can give (in a line that is
+// malformed only at its end, and in one that is not), and every prefix of
+// a file of every kind of line. None may be parsed past the block.
+TEST_F(PrinterStore, FilesThatFillTheirBlockAreParsedInsideIt) {
+    // 500 empty names holding empty texts, the shortest well-formed line.
+    std::string shortest;
+    for (int i = 0; i < 500; ++i) shortest += i == 0 ? "\"\"=\"\"" : "\n\"\"=\"\"";
+    WritePrinter("Office.reg", shortest);
+    platform::StoredPrinter* printer = platform::LoadStoredPrinter(u"Office");
+    ASSERT_NE(printer, nullptr);
+    std::size_t listed = 0;
+    std::size_t empty = 0;
+    platform::StoredValueView view{};
+    for (; platform::StoredValueAt(*printer, listed, &view); ++listed) {
+        const bool isEmpty = view.nameUnits == 0 && view.type == platform::kTypeText && view.size == 2 &&
+                             view.data[0] == 0 && view.data[1] == 0;
+        if (isEmpty) ++empty;
+    }
+    platform::FreeStoredPrinter(printer);
+    EXPECT_EQ(listed, 500u);
+    EXPECT_EQ(empty, 500u) << "lines read back other than they were written";
+
+    const std::string mixed =
+        "\xEF\xBB\xBF; comment\n"
+        "\"\"=\"\"\n"
+        "  \"D\"=dword:0000002a \r\n"
+        "\"H\"=hex:01,02,ff\n"
+        "\"T\"=\"\\\\a\\\"\xC3\xBC\xE2\x82\xAC\xF0\x9F\x96\xA8\"\n"
+        "malformed\n"
+        "\"N\\\\\\\"\\x\"=hex:\n"
+        "\"E\"=hex:\n"
+        "\"Z\"=\"zz\"";
+    const std::string kFiles[] = {
+        "\"" + std::string(3000, 'n'),
+        "\"" + std::string(1500, 'n') + "\"=\"" + std::string(1500, 'v') + "\"",
+        "\"" + std::string(1500, 'n') + "\"=\"" + std::string(1500, 'v') + "\" junk",
+        mixed,
+    };
+    for (const std::string& file : kFiles) {
+        for (std::size_t size = 1; size <= file.size(); ++size) {
+            SCOPED_TRACE(::testing::PrintToString(file.substr(0, std::min<std::size_t>(size, 40))) + " of " +
+                         std::to_string(size) + " bytes");
+            WritePrinter("Office.reg", file.substr(0, size));
+            platform::StoredPrinter* prefix = platform::LoadStoredPrinter(u"Office");
+            EXPECT_NE(prefix, nullptr);
+            platform::FreeStoredPrinter(prefix);
+            ASSERT_EQ(testing::StoreBlocksOverrun(), overrunBefore);
+            // The long lines are cut at their end, where they fill the block.
+            if (file.size() > 1000 && size + 8 < file.size()) size = file.size() - 8;
+        }
+    }
+    // The whole of the mixed file, as it reads.
+    WritePrinter("Office.reg", mixed);
+    platform::PrinterHandle handle = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+    EXPECT_EQ(ReadValue(handle, u"D", 4).data, (std::vector<uint8_t>{0x2a, 0, 0, 0}));
+    EXPECT_EQ(ReadValue(handle, u"H", 4).data, (std::vector<uint8_t>{1, 2, 0xff, 0xCC}));
+    const Read text = ReadValue(handle, u"T", 20);
+    EXPECT_EQ(text.data, (std::vector<uint8_t>{'\\', 0, 'a', 0, '"', 0, 0xFC, 0, 0xAC, 0x20, 0x3D, 0xD8, 0xA8,
+                                               0xDD, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC}));
+    EXPECT_EQ(ReadValue(handle, u"N\\\"\\x", 4).status, platform::kSuccess);
+    EXPECT_EQ(ReadValue(handle, u"E", 4).status, platform::kSuccess);
+    EXPECT_EQ(ReadValue(handle, u"Z", 8).data, (std::vector<uint8_t>{'z', 0, 'z', 0, 0, 0, 0xCC, 0xCC}));
+    EXPECT_EQ(ReadValue(handle, u"", 4).needed, 2u);
+    platform::ClosePrinter(handle);
 }
 
 // What a tool lists of an open printer: its well-formed lines in the file's
@@ -190,7 +260,8 @@ TEST_F(PrinterStore, ValueLinesAreListedInTheFilesOrder) {
 // The calls a caller may make with null or empty arguments: each is refused
 // or ignored, none is followed.
 TEST_F(PrinterStore, NullArgumentsAreRefusedOrIgnored) {
-    WritePrinter("Office.reg", "\"A\"=dword:00000006\n\"Empty\"=hex:\n");
+    using namespace std::string_literals;
+    WritePrinter("Office.reg", "\"A\"=dword:00000006\n\"Empty\"=hex:\n\"Nul\0Inside\"=hex:01\n"s);
     EXPECT_FALSE(platform::OpenPrinter(u"Office", nullptr));
     platform::ClosePrinter(nullptr);
     uint32_t type = 0;
@@ -209,8 +280,10 @@ TEST_F(PrinterStore, NullArgumentsAreRefusedOrIgnored) {
     EXPECT_EQ(needed, 0u);
     EXPECT_EQ(platform::GetPrinterData(handle, u"A", &type, nullptr, 4, &needed), platform::kErrorMoreData);
     EXPECT_EQ(needed, 4u);
-    // A value name that is a prefix of the stored one names no value.
+    // A value name that is a prefix of the stored one names no value, nor
+    // does one that ends where a stored name holds a NUL.
     EXPECT_EQ(platform::GetPrinterData(handle, u"Emp", &type, data, 4, &needed), platform::kErrorNotFound);
+    EXPECT_EQ(platform::GetPrinterData(handle, u"Nul", &type, data, 4, &needed), platform::kErrorNotFound);
     platform::ClosePrinter(handle);
 
     EXPECT_EQ(platform::LoadStoredPrinter(nullptr), nullptr);
@@ -311,6 +384,9 @@ TEST_F(PrinterStore, AByteOrderMarkStartsTheFileNotItsFirstName) {
         // Only the file's start may carry one: elsewhere it is text on a line.
         {"; comment\n\xEF\xBB\xBF\"A\"=dword:00000007\n", platform::kErrorNotFound},
         {"\xEF\xBB\xBF\xEF\xBB\xBF\"A\"=dword:00000007\n", platform::kErrorNotFound},
+        // Nor is the start of one, or one with a byte off, a mark.
+        {"\xEF\xBB\"A\"=dword:00000007\n", platform::kErrorNotFound},
+        {"\xEF\xBC\xBF\"A\"=dword:00000007\n", platform::kErrorNotFound},
         {"\xEF\xBB\xBF", platform::kErrorNotFound},
     };
     for (const auto& file : kFiles) {
@@ -363,7 +439,7 @@ TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter
         {u"Zero", false},   {u"Dangling", false}, {u"Fifo", false},    {u"Folder", false},
         {u"OverLimit", false}, {u"Huge", false},
     };
-    ExpectEndsWithin(5, [&] {
+    const auto opensAsExpected = [&] {
         bool held = true;
         for (const auto& printer : kPrinters) {
             platform::PrinterHandle handle = nullptr;
@@ -378,7 +454,13 @@ TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter
             if (opened) platform::ClosePrinter(handle);
         }
         return held;
-    });
+    };
+    ExpectEndsWithin(5, opensAsExpected);
+    // Seen not to block, the opens run again in this process, whose
+    // coverage counters a run of the child's would not reach.
+    if (!HasFailure()) {
+        EXPECT_TRUE(opensAsExpected());
+    }
     // The store directory itself may be a link.
     const fs::path linked = directory.parent_path() / (directory.filename().string() + "-link");
     fs::create_directory_symlink(directory, linked);
@@ -388,6 +470,72 @@ TEST_F(PrinterStore, OnlyARegularFileOfAtMostOneMebibyteInTheDirectoryIsAPrinter
     platform::ClosePrinter(handle);
     fs::remove(linked);
     fs::remove(outside);
+}
+
+// Another hard link is another name of the same file, perhaps outside the
+// store where others may write: a file with one is refused, as a symbolic
+// link is, until the other name is gone.
+TEST_F(PrinterStore, AFileWithAnotherHardLinkIsNoPrinter) {
+    const fs::path outside = directory.parent_path() / (directory.filename().string() + "-outside.reg");
+    std::ofstream(outside) << "\"A\"=dword:00000001\n";
+    WritePrinter("Single.reg", "\"A\"=dword:00000001\n");
+    WritePrinter("Pair.reg", "\"A\"=dword:00000001\n");
+    ASSERT_EQ(::link(outside.c_str(), (directory / "FromOutside.reg").c_str()), 0);
+    ASSERT_EQ(::link((directory / "Pair.reg").c_str(), (directory / "PairToo.reg").c_str()), 0);
+    const auto opens = [](const char16_t* name) {
+        platform::StoredPrinter* printer = platform::LoadStoredPrinter(name);
+        platform::FreeStoredPrinter(printer);
+        return printer != nullptr;
+    };
+    EXPECT_TRUE(opens(u"Single"));
+    EXPECT_FALSE(opens(u"FromOutside"));
+    EXPECT_FALSE(opens(u"Pair"));
+    EXPECT_FALSE(opens(u"PairToo"));
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+    fs::remove(directory / "PairToo.reg");
+    fs::remove(outside);
+    EXPECT_TRUE(opens(u"Pair"));
+    EXPECT_TRUE(opens(u"FromOutside"));
+}
+
+// A file that shrinks between fstat and read is being rewritten in place:
+// what read gives may be half of it, which can parse as well-formed lines
+// that were never written as such. The open fails; bytes appended after
+// fstat are left unread. The change is made as the open allocates the
+// block the file is read into, with the file open and checked.
+TEST_F(PrinterStore, AFileThatShrinksWhileItIsReadIsNotOpened) {
+    const std::string kFile = "\"B\"=hex:01,02,03,04\n";
+    const fs::path file = directory / "Office.reg";
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        bool opens;
+    } kChanges[] = {
+        {"cut at a comma", [&] { fs::resize_file(file, kFile.find(",03")); }, false},
+        {"emptied", [&] { fs::resize_file(file, 0); }, false},
+        {"its newline cut", [&] { fs::resize_file(file, kFile.size() - 1); }, false},
+        {"appended to", [&] { std::ofstream(file, std::ios::app) << "\"C\"=dword:00000001\n"; }, true},
+        {"left alone", [] {}, true},
+    };
+    for (const auto& change : kChanges) {
+        SCOPED_TRACE(change.label);
+        WritePrinter("Office.reg", kFile);
+        testing::BeforeNextStoreAllocation(change.change);
+        platform::StoredPrinter* printer = platform::LoadStoredPrinter(u"Office");
+        testing::BeforeNextStoreAllocation({});
+        EXPECT_EQ(printer != nullptr, change.opens);
+        if (printer != nullptr) {
+            uint8_t data[8] = {};
+            uint32_t needed = 0;
+            EXPECT_EQ(platform::ReadStoredValue(*printer, u"B", nullptr, data, sizeof data, &needed),
+                      platform::kSuccess);
+            EXPECT_EQ(std::vector<uint8_t>(data, data + needed), (std::vector<uint8_t>{1, 2, 3, 4}));
+            EXPECT_EQ(platform::ReadStoredValue(*printer, u"C", nullptr, data, sizeof data, &needed),
+                      platform::kErrorNotFound);
+            platform::FreeStoredPrinter(printer);
+        }
+        EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+    }
 }
 
 TEST_F(PrinterStore, AnOpenPrinterKeepsTheValuesItWasOpenedWith) {
@@ -560,41 +708,123 @@ TEST_F(PrinterStore, EveryAllocationFailureFailsTheOpenAndLeavesNothingHeld) {
     testing::FailStoreAllocation(0);
 }
 
-TEST(PrinterStoreDirectory, FallsBackToTheUserConfigDirectory) {
-    const fs::path home = fs::temp_directory_path() / ("hvl-home-" + std::to_string(::getpid()));
-    fs::create_directories(home / ".config/hvl/printers");
-    std::ofstream(home / ".config/hvl/printers/Home.reg") << "\"A\"=dword:00000003\n";
-    const char* savedHome = std::getenv("HOME");
-    const std::string restoreHome = savedHome ? savedHome : "";
-    ::unsetenv("HVL_PRINTER_DATA_DIR");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("HOME", home.c_str(), 1);
-    platform::PrinterHandle handle = nullptr;
-    EXPECT_TRUE(platform::OpenPrinter(u"Home", &handle));
-    if (handle) platform::ClosePrinter(handle);
-    ::setenv("XDG_CONFIG_HOME", (home / "xdg").c_str(), 1);
-    handle = nullptr;
-    EXPECT_FALSE(platform::OpenPrinter(u"Home", &handle));
-    // An empty setting counts as none; with no HOME either there is no store.
-    ::setenv("HVL_PRINTER_DATA_DIR", "", 1);
-    ::setenv("XDG_CONFIG_HOME", "", 1);
-    handle = nullptr;
-    EXPECT_TRUE(platform::OpenPrinter(u"Home", &handle));
-    if (handle) platform::ClosePrinter(handle);
-    ::unsetenv("HOME");
-    handle = nullptr;
-    EXPECT_FALSE(platform::OpenPrinter(u"Home", &handle));
-    ::unsetenv("HVL_PRINTER_DATA_DIR");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("HOME", restoreHome.c_str(), 1);
-    fs::remove_all(home);
+// Sets the variables that name the store, and the working directory, for a
+// scope, and puts back what they were.
+class StoreEnvironment {
+public:
+    StoreEnvironment() {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+            const char* value = std::getenv(kVariables[i]);
+            saved_[i] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        }
+    }
+    ~StoreEnvironment() {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) Set(kVariables[i], saved_[i]);
+        fs::current_path(workingDirectory_);
+    }
+    StoreEnvironment(const StoreEnvironment&) = delete;
+    StoreEnvironment& operator=(const StoreEnvironment&) = delete;
+
+    static void Set(const char* variable, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(variable, value->c_str(), 1);
+        } else {
+            ::unsetenv(variable);
+        }
+    }
+
+private:
+    static constexpr const char* kVariables[] = {"HVL_PRINTER_DATA_DIR", "XDG_CONFIG_HOME", "HOME"};
+    std::optional<std::string> saved_[std::size(kVariables)];
+    fs::path workingDirectory_ = fs::current_path();
+};
+
+// The first of HVL_PRINTER_DATA_DIR, XDG_CONFIG_HOME (absolute only) and
+// HOME that is set and not empty names the store, whether its directory
+// exists or not. Each candidate store here holds printer P with a value of
+// its own; the relative settings would name real stores, as the test runs
+// in their parent directory. Paths past the length opened in one call are
+// opened through the store directory's descriptor, with the same result.
+TEST(PrinterStoreDirectory, IsTheFirstUsableSettingOfTheEnvironment) {
+    const StoreEnvironment restore;
+    const fs::path root = fs::temp_directory_path() / ("hvl-environment-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const struct {
+        fs::path store;
+        int value;
+    } kStores[] = {{root / "data", 1}, {root / "xdg/hvl/printers", 2}, {root / "home/.config/hvl/printers", 3}};
+    for (const auto& store : kStores) {
+        fs::create_directories(store.store);
+        std::ofstream(store.store / "P.reg") << "\"A\"=dword:0000000" << store.value << "\n";
+    }
+    fs::current_path(root);
+    // A path that names the same directory in well over a kilobyte.
+    const auto longWay = [](const fs::path& path) {
+        std::string way = path.string();
+        for (int i = 0; i < 700; ++i) way += "/.";
+        return way;
+    };
+    const std::optional<std::string> kUnset;
+    const std::string data = (root / "data").string();
+    const std::string xdg = (root / "xdg").string();
+    const std::string home = (root / "home").string();
+    const std::string nowhere = (root / "nowhere").string();
+    const struct {
+        std::optional<std::string> dataDir, xdgConfigHome, home;
+        const char* variable;  // null: no store is named
+        int value;             // 0: printer P cannot be opened
+    } kCases[] = {
+        {data, xdg, home, "HVL_PRINTER_DATA_DIR", 1},
+        {data + "/", kUnset, kUnset, "HVL_PRINTER_DATA_DIR", 1},
+        {std::string("data"), kUnset, home, "HVL_PRINTER_DATA_DIR", 1},
+        {longWay(data), kUnset, kUnset, "HVL_PRINTER_DATA_DIR", 1},
+        {nowhere, xdg, home, "HVL_PRINTER_DATA_DIR", 0},
+        {longWay(nowhere), xdg, home, "HVL_PRINTER_DATA_DIR", 0},
+        {std::string(""), xdg, home, "XDG_CONFIG_HOME", 2},
+        {kUnset, xdg + "/", home, "XDG_CONFIG_HOME", 2},
+        {kUnset, longWay(xdg), home, "XDG_CONFIG_HOME", 2},
+        {kUnset, nowhere, home, "XDG_CONFIG_HOME", 0},
+        {kUnset, kUnset, home, "HOME", 3},
+        {kUnset, std::string(""), home, "HOME", 3},
+        {kUnset, std::string("xdg"), home, "HOME", 3},
+        {kUnset, std::string("./xdg"), home, "HOME", 3},
+        {kUnset, std::string("xdg"), kUnset, nullptr, 0},
+        {std::string(""), std::string(""), std::string(""), nullptr, 0},
+        {kUnset, kUnset, kUnset, nullptr, 0},
+    };
+    for (const auto& setting : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(setting.dataDir.value_or("(unset)").substr(0, 60)) + " " +
+                     ::testing::PrintToString(setting.xdgConfigHome.value_or("(unset)").substr(0, 60)) + " " +
+                     ::testing::PrintToString(setting.home.value_or("(unset)").substr(0, 60)));
+        StoreEnvironment::Set("HVL_PRINTER_DATA_DIR", setting.dataDir);
+        StoreEnvironment::Set("XDG_CONFIG_HOME", setting.xdgConfigHome);
+        StoreEnvironment::Set("HOME", setting.home);
+        platform::StoreDirectoryName name{};
+        const bool named = platform::NameStoreDirectory(&name);
+        EXPECT_EQ(named, setting.variable != nullptr);
+        if (named && setting.variable != nullptr) {
+            EXPECT_STREQ(name.variable, setting.variable);
+        }
+        platform::StoredPrinter* printer = platform::LoadStoredPrinter(u"P");
+        EXPECT_EQ(printer != nullptr, setting.value != 0);
+        if (printer != nullptr) {
+            uint8_t value[4] = {};
+            EXPECT_EQ(platform::ReadStoredValue(*printer, u"A", nullptr, value, sizeof value, nullptr),
+                      platform::kSuccess);
+            EXPECT_EQ(value[0], setting.value);
+            platform::FreeStoredPrinter(printer);
+        }
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(root);
 }
 
 TEST_F(PrinterStore, ACancelledThreadFinishesReadingThePrinterFirst) {
     // A cancellation pending while the file is opened and read does not act
-    // inside the library, whose frames cannot be unwound through: the read
-    // returns. (The thread then holds the cancellation off and ends
-    // normally, which the sanitizers' thread bookkeeping follows.)
+    // inside the library, whose frames hold a descriptor and a block that no
+    // cleanup would release: the read returns. (The thread then holds the
+    // cancellation off and ends normally, which the sanitizers' thread
+    // bookkeeping follows.)
     WritePrinter("Office.reg", "\"A\"=dword:00000005\n");
     struct Outcome {
         bool opened = false;

@@ -30,39 +30,30 @@ constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NO
 
 bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
-// The store directory opened for openat, or -1 when none can be named or
-// opened. The directories come from the environment and may be links.
-int OpenStoreDirectory() {
-    StoreDirectoryName name{};
-    if (!NameStoreDirectory(&name)) return -1;
-    if (*name.below == '\0') return ::open(name.base, kDirectoryFlags);
-    const int baseFd = ::open(name.base, kDirectoryFlags);
-    if (baseFd < 0) return -1;
-    const int storeFd = ::openat(baseFd, name.below, kDirectoryFlags);
-    ::close(baseFd);
-    return storeFd;
-}
-
-// Reads up to `size` bytes from fd into bytes; the count read, which is
-// short only when the file shrank since fstat, or -1 on an error.
-ssize_t ReadUpTo(int fd, uint8_t* bytes, std::size_t size) {
+// Reads exactly `size` bytes from fd into bytes; false on an error, or when
+// the file ends first: it shrank since fstat, so it is being rewritten and
+// what was read may be half of it.
+bool ReadExactly(int fd, uint8_t* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(fd, bytes + done, size - done);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            return false;
         }
-        done += static_cast<std::size_t>(got);
     }
-    return static_cast<ssize_t>(done);
+    return true;
 }
 
-// Reads the regular file open on fd, of at most kMaxStoreFileBytes.
+// Reads the regular file open on fd, of at most kMaxStoreFileBytes and with
+// no other name than the one it was opened by.
 bool ReadOpenFile(int fd, StoreFile* file) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    // A second hard link is a name of the same file in another place, which
+    // whoever can write there may change: such a file is refused as a
+    // symbolic link is.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 || info.st_size < 0 ||
         static_cast<uint64_t>(info.st_size) > kMaxStoreFileBytes) {
         return false;
     }
@@ -73,13 +64,12 @@ bool ReadOpenFile(int fd, StoreFile* file) {
     }
     auto* bytes = static_cast<uint8_t*>(StoreAllocate(size));
     if (bytes == nullptr) return false;
-    const ssize_t got = ReadUpTo(fd, bytes, size);
-    if (got < 0) {
+    // Bytes appended after fstat are not read: the file is taken as it was.
+    if (!ReadExactly(fd, bytes, size)) {
         StoreFree(bytes);
         return false;
     }
-    // Bytes appended after fstat are not read: the file is taken as it was.
-    *file = StoreFile{bytes, static_cast<std::size_t>(got)};
+    *file = StoreFile{bytes, size};
     return true;
 }
 
@@ -90,7 +80,9 @@ bool NameStoreDirectory(StoreDirectoryName* name) {
         *name = StoreDirectoryName{"HVL_PRINTER_DATA_DIR", dir, ""};
         return true;
     }
-    if (const char* base = std::getenv("XDG_CONFIG_HOME"); IsSet(base)) {
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules
+    // ask: it would name another store in every working directory.
+    if (const char* base = std::getenv("XDG_CONFIG_HOME"); IsSet(base) && *base == '/') {
         *name = StoreDirectoryName{"XDG_CONFIG_HOME", base, "hvl/printers"};
         return true;
     }
@@ -113,16 +105,50 @@ bool IsSafePrinterName(std::string_view name) {
 
 namespace {
 
-bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
-    constexpr char kSuffix[] = ".reg";
-    char fileName[kMaxPrinterNameBytes + sizeof kSuffix];
-    std::memcpy(fileName, name.data(), name.size());
-    std::memcpy(fileName + name.size(), kSuffix, sizeof kSuffix);
+// The longest path opened in one call. A store directory named by a longer
+// path is opened first and the file then opened in it, so that the path the
+// kernel resolves is never longer than the one the environment gave.
+constexpr std::size_t kPathBytes = 1024;
+constexpr std::string_view kSuffix = ".reg";
+static_assert(sizeof ".config/hvl/printers/" + kMaxPrinterNameBytes + kSuffix.size() < kPathBytes,
+              "the file's path below the store's base always fits");
 
-    const int directory = OpenStoreDirectory();
-    if (directory < 0) return false;
-    const int fd = ::openat(directory, fileName, kFileFlags);
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Opens the file of printer `name` (a safe name) in the store directory; -1
+// when there is none or it cannot be opened. The directories on the way may
+// be links; the file itself may not.
+int OpenPrinterFile(std::string_view name) {
+    StoreDirectoryName store{};
+    if (!NameStoreDirectory(&store)) return -1;
+    const std::string_view base(store.base);
+    const std::string_view below(store.below);
+    char path[kPathBytes];
+    const bool whole = base.size() + 1 + below.size() + 1 + name.size() + kSuffix.size() < sizeof path;
+    char* end = path;
+    if (whole) {
+        end = Put(end, base);
+        if (base.back() != '/') *end++ = '/';
+    }
+    if (!below.empty()) {
+        end = Put(end, below);
+        *end++ = '/';
+    }
+    end = Put(Put(end, name), kSuffix);
+    *end = '\0';
+    if (whole) return ::open(path, kFileFlags);
+    const int directory = ::open(store.base, kDirectoryFlags);
+    if (directory < 0) return -1;
+    const int fd = ::openat(directory, path, kFileFlags);
     ::close(directory);
+    return fd;
+}
+
+bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
+    const int fd = OpenPrinterFile(name);
     if (fd < 0) return false;
     const bool read = ReadOpenFile(fd, file);
     ::close(fd);
@@ -133,10 +159,12 @@ bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
 
 bool ReadPrinterFile(std::string_view name, StoreFile* file) {
     if (file == nullptr || !IsSafePrinterName(name)) return false;
-    // These are the library's only cancellation points, and its frames carry
-    // no unwind tables: a thread cancelled here could not unwind through
-    // them to its caller's cleanups. The calls are short (a local file of at
-    // most 1 MiB, opened without waiting), so cancellation waits for them.
+    // open, openat, read and close are cancellation points. A thread
+    // cancelled in one of them would leave the library's frames by
+    // unwinding, if they can be unwound at all, and no cleanup would close
+    // the descriptor or free the block they hold. The calls are short (a
+    // local file of at most 1 MiB, opened without waiting), so cancellation
+    // waits for them.
     int cancelState = 0;
     (void)pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     const bool read = OpenAndReadPrinterFile(name, file);

@@ -1,11 +1,12 @@
 // store_file.h - finding a printer's file in the store directory and reading
 // it whole, safely.
 //
-// The directory is HVL_PRINTER_DATA_DIR, else $XDG_CONFIG_HOME/hvl/printers,
-// else ~/.config/hvl/printers; it may itself be a link. The printer's file
-// "<name>.reg" in it is opened once, never through a link and never waiting
-// (a FIFO or device put in its place is refused, not read), and only a
-// regular file of at most kMaxStoreFileBytes is read.
+// The directory is HVL_PRINTER_DATA_DIR, else $XDG_CONFIG_HOME/hvl/printers
+// when XDG_CONFIG_HOME is an absolute path, else ~/.config/hvl/printers; it
+// may itself be a link. The printer's file "<name>.reg" in it is opened
+// once, never through a link and never waiting (a FIFO or device put in its
+// place is refused, not read), and only a regular file with no other hard
+// link, of at most kMaxStoreFileBytes, is read.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +37,7 @@ struct StoreDirectoryName {
 };
 
 // Fills *name and returns true, or false when the environment names no
-// store directory.
+// store directory. A relative XDG_CONFIG_HOME is passed over as if unset.
 [[nodiscard]] bool NameStoreDirectory(StoreDirectoryName* name);
 
 // A file's bytes in a block from StoreAllocate (null when the file is empty).
@@ -48,8 +49,9 @@ struct StoreFile {
 // Reads the file of printer `name` (UTF-8). False, with nothing allocated,
 // when the name could name another place (empty, ".", "..", a separator or
 // NUL inside, over kMaxPrinterNameBytes), when there is no such file or it is
-// a link, not a regular file or too large, or when reading or allocating
-// fails. The caller returns file->bytes to StoreFree.
+// a link, has another hard link, is not a regular file or is too large, or
+// when reading fails (the file shrank while it was read) or allocating does.
+// The caller returns file->bytes to StoreFree.
 [[nodiscard]] bool ReadPrinterFile(std::string_view name, StoreFile* file);
 
 }  // namespace hvl::platform
