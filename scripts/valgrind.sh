@@ -12,6 +12,11 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
+# Memcheck runs one thread at a time, so no share of the machine between
+# threads holds there, and it checks every forked child for the blocks of the
+# threads the child did not inherit: the two tests that measure exactly that
+# run in the default and sanitizer builds instead.
+not_under_memcheck="PrinterHandles.AChildForkedWhileThreadsCallByNameAnswers:PrinterHandles.OpensGoOnWhileManyThreadsRead"
 for test in hvl_engine_tests hvl_drv_tests hvl_image_tests hvl_platform_tests hvl_text_tests; do
     binary=$(find "$build/tests" -type f -name "$test" -perm -u+x | head -n 1)
     if [ -z "$binary" ]; then
@@ -21,7 +26,7 @@ for test in hvl_engine_tests hvl_drv_tests hvl_image_tests hvl_platform_tests hv
     fi
     echo "== valgrind $test"
     if ! valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-            --errors-for-leak-kinds=definite,indirect,possible "$binary" --gtest_brief=1 >"$log" 2>&1; then
+            --errors-for-leak-kinds=definite,indirect,possible "$binary" --gtest_brief=1 --gtest_filter="-$not_under_memcheck" >"$log" 2>&1; then
         cat "$log"
         status=1
     else

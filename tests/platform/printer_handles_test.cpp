@@ -2,7 +2,12 @@
 // handle is a printer whose reads fail, and is never followed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "hvlapi.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
+#include "platform/printer_handles.h"
 #include "store_fixture.h"
 
 namespace hvl {
@@ -149,6 +155,146 @@ TEST_F(PrinterHandles, ThreadsOpenReadAndCloseTogether) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
+// Asks item 0x0002 of the Mode image for the printer Office by name: 1 when
+// the value was read through an open printer.
+int32_t ModeByName(const ModeImage& image) {
+    const RequestRecord record{nullptr, 0, 0, nullptr, 0, nullptr, u"Office"};
+    int32_t value = -1;
+    uint32_t size = 0;
+    const int32_t result =
+        AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof value, &value, &size);
+    return result == RESULT_OK ? value : -1;
+}
+
+// Threads that open, read and close Office by name until stopped; counts
+// the calls that answered wrongly.
+struct CallersByName {
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    CallersByName(const ModeImage& image, int count) {
+        for (int t = 0; t < count; ++t) {
+            threads.emplace_back([this, &image] {
+                while (!stop) {
+                    if (ModeByName(image) != 1) ++wrong;
+                }
+            });
+        }
+    }
+    ~CallersByName() {
+        stop = true;
+        for (std::thread& thread : threads) thread.join();
+    }
+};
+
+// The exit status of child, or -1 when it has not ended within the limit
+// (it is killed then).
+int WaitForChild(pid_t child, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A child forked while other threads are inside the table of open printers
+// finds no lock held there: it opens, reads and closes as the parent does.
+TEST_F(PrinterHandles, AChildForkedWhileThreadsCallByNameAnswers) {
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    const ModeImage image;
+    int hung = 0;
+    int failed = 0;
+    {
+        const CallersByName callers(image, 4);
+        for (int i = 0; i < 200; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) ::_exit(ModeByName(image) == 1 ? 0 : 1);
+            const int status = WaitForChild(child, std::chrono::seconds(20));
+            if (status < 0) ++hung;
+            if (status > 0) ++failed;
+        }
+        EXPECT_EQ(callers.wrong, 0);
+    }
+    EXPECT_EQ(hung, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
+// Opens per unit of time, with the given number of threads reading through
+// one open handle meanwhile.
+double OpensPerSecond(int readers) {
+    platform::PrinterHandle shared = nullptr;
+    EXPECT_TRUE(platform::OpenPrinter(u"Office", &shared));
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < readers; ++t) {
+        threads.emplace_back([&] {
+            while (!stop) static_cast<void>(ReadValue(shared, u"Mode", 4));
+        });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(300);
+    long opens = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::PrinterHandle handle = nullptr;
+        if (platform::OpenPrinter(u"Office", &handle)) ++opens;
+        platform::ClosePrinter(handle);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    platform::ClosePrinter(shared);
+    return static_cast<double>(opens) / seconds;
+}
+
+// Readers of one printer never hold up an open of another: with six of them
+// reading all the time, opens go on at a fair share of their pace alone
+// (a table that lets readers shut out an open managed one in thousands).
+TEST_F(PrinterHandles, OpensGoOnWhileManyThreadsRead) {
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    const double alone = OpensPerSecond(0);
+    const double beside = OpensPerSecond(6);
+    ASSERT_GT(alone, 0);
+    // Seven threads share the machine's cores: an open's fair share is at
+    // least a seventh of the pace alone; a twentieth leaves room for noise.
+    EXPECT_GT(beside / alone, 1.0 / 20) << alone << " opens/s alone, " << beside << " beside six readers";
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
+// Handles of a slot's earlier uses stay closed when the slot is used again,
+// and a full table refuses the next open without harm.
+TEST_F(PrinterHandles, EveryOpenHasItsOwnHandleAndAFullTableRefuses) {
+    WritePrinter("Office.reg", "\"A\"=dword:00000002\n");
+    std::vector<platform::PrinterHandle> open;
+    platform::PrinterHandle handle = nullptr;
+    while (open.size() < 5000 && platform::OpenPrinter(u"Office", &handle)) open.push_back(handle);
+    EXPECT_EQ(open.size(), platform::kMaxOpenPrinters) << "the table holds a fixed number of printers";
+    const long held = testing::StoreBlocksHeld();
+    EXPECT_FALSE(platform::OpenPrinter(u"Office", &handle));
+    EXPECT_EQ(testing::StoreBlocksHeld(), held) << "a refused open keeps nothing";
+
+    std::vector<platform::PrinterHandle> closed(open.begin(), open.begin() + 10);
+    for (const platform::PrinterHandle h : closed) platform::ClosePrinter(h);
+    std::vector<platform::PrinterHandle> reopened;
+    while (platform::OpenPrinter(u"Office", &handle)) reopened.push_back(handle);
+    EXPECT_EQ(reopened.size(), closed.size());
+    for (const platform::PrinterHandle h : closed) {
+        EXPECT_EQ(ReadValue(h, u"A", 4).status, platform::kErrorInvalidHandle);
+        for (const platform::PrinterHandle r : reopened) EXPECT_NE(h, r);
+    }
+    for (const platform::PrinterHandle h : reopened) EXPECT_EQ(ReadValue(h, u"A", 4).data[0], 2);
+    for (const platform::PrinterHandle h : open) platform::ClosePrinter(h);
+    for (const platform::PrinterHandle h : reopened) platform::ClosePrinter(h);
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
