@@ -11,22 +11,6 @@
 
 namespace hvl {
 
-namespace {
-
-// Marks a record made by ReadingThrough: its printerHandle is a CallPrinter.
-// The address is the library's own and hidden, so no caller's record can
-// carry it as a printer name.
-constexpr HVL_WCHAR kReadThroughCallPrinter[1] = {0};
-
-}  // namespace
-
-RequestRecord ReadingThrough(const RequestRecord& request, CallPrinter* printer) {
-    RequestRecord copy = request;
-    copy.printerHandle = printer;
-    copy.printerName = kReadThroughCallPrinter;
-    return copy;
-}
-
 platform::PrinterHandle PrinterHandleOf(const RequestRecord* request) {
     if (request == nullptr) return nullptr;
     if (request->printerName != kReadThroughCallPrinter) return request->printerHandle;

@@ -20,10 +20,21 @@ struct CallPrinter {
     bool openTried;
 };
 
+// Marks a record made by ReadingThrough: its printerHandle is a CallPrinter.
+// The address is the library's own, so no caller's record can carry it as a
+// printer name.
+inline constexpr HVL_WCHAR kReadThroughCallPrinter[1] = {0};
+
 // A copy of request whose printer data is read through *printer. Scratch
 // records copied from it read through the same printer; the caller's
-// record is never touched.
-[[nodiscard]] RequestRecord ReadingThrough(const RequestRecord& request, CallPrinter* printer);
+// record is never touched. Inline: every call that names a printer makes
+// one, whether or not it reads the printer's data.
+[[nodiscard]] inline RequestRecord ReadingThrough(const RequestRecord& request, CallPrinter* printer) {
+    RequestRecord copy = request;
+    copy.printerHandle = printer;
+    copy.printerName = kReadThroughCallPrinter;
+    return copy;
+}
 
 // The handle that printer data of request is read through: the caller's
 // own, or the named printer of the call, opened now if this is its first
