@@ -23,6 +23,7 @@ struct State {
     platform::LocalTime clock{2024, 1, 31, 23, 59, 59};
     std::string country = "49";
     bool countryFails = false;
+    bool countryFillFails = false;
     std::size_t opens = 0;
     std::size_t closes = 0;
     std::size_t reads = 0;
@@ -46,6 +47,7 @@ void ResetFakePlatform() {
     s.clock = platform::LocalTime{2024, 1, 31, 23, 59, 59};
     s.country = "49";
     s.countryFails = false;
+    s.countryFillFails = false;
     s.opens = s.closes = s.reads = 0;
     gAllocations = 0;
     gFailAt = 0;
@@ -66,6 +68,12 @@ void SetCountryCode(const char* text) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.countryFails = text == nullptr;
     s.country = text ? text : "";
+}
+
+void FailCountryCodeFill() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.countryFillFails = true;
 }
 
 void AddPrinter(const WideString& name) {
@@ -173,7 +181,7 @@ uint32_t GetLocaleCountryCode(char* buffer, uint32_t size) {
     if (s.countryFails) return 0;
     const auto length = static_cast<uint32_t>(s.country.size() + 1);
     if (buffer == nullptr || size == 0) return length;
-    if (size < length) return 0;
+    if (size < length || s.countryFillFails) return 0;
     std::memcpy(buffer, s.country.c_str(), length);
     return length;
 }

@@ -40,6 +40,9 @@ void SetClock(platform::LocalTime time);
 // Country code text that the locale query answers; a null text makes the
 // query fail. The default is "49".
 void SetCountryCode(const char* text);
+// Makes the locale query answer its size but then fill nothing, as when the
+// user's locale changes between the two calls.
+void FailCountryCodeFill();
 
 // Printers: a printer that can be opened by name, and its values.
 void AddPrinter(const WideString& name);

@@ -750,6 +750,13 @@ TEST(GetUserCountryCode, OnlyTheLocaleSourceKey) {
     EXPECT_EQ(GetUserCountryCode(0x500E, &value), -1);
     EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, &value), 0);
     EXPECT_EQ(value, 81);
+    // A locale that answers its size and then nothing is no country code,
+    // and the block taken for it is released.
+    fake::FailCountryCodeFill();
+    value = 7;
+    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, &value), -1);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(fake::BlocksHeld(), 0u);
 }
 
 }  // namespace
