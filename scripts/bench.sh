@@ -3,8 +3,10 @@
 # query kind through the library, through a whole-request answer cache and
 # through an ideal cache keyed on just what the item reads, then the summary
 # table with both ratios, heap allocations per call and the time of a full
-# `hvldb sweep`, and last the stripped size of the shared library. Extra
-# arguments go to the benchmark binary, e.g.
+# `hvldb sweep`; then what naming a printer costs a call, over the real
+# printer-data store (by name against without a name, and by name against
+# by handle); and last the stripped size of the shared library. Extra
+# arguments go to the first benchmark binary, e.g.
 #   bash scripts/bench.sh --benchmark_filter=0x0008
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +19,14 @@ build/bench/bench/hvl_bench \
     --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.1 \
     "$@"
+# What naming a printer costs, over the real printer-data store.
+build/bench/bench/hvl_printer_bench \
+    --benchmark_repetitions=9 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.1
 # The library as it ships: a stripped copy of the Release build.
 stripped=$(mktemp)
 trap 'rm -f "$stripped"' EXIT
 strip -o "$stripped" build/bench/src/hvl/hvlapi/vrx708kt/libhvl_vrx708kt.so.*.*.*
 echo
-echo "stripped libhvl_vrx708kt.so: $(stat -c %s "$stripped") bytes (limit 65536)"
+echo "stripped libhvl_vrx708kt.so: $(stat -c %s "$stripped") bytes"
