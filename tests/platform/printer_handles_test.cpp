@@ -158,6 +158,41 @@ TEST_F(PrinterHandles, ThreadsOpenReadAndCloseTogether) {
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
+// A printer closed while a read holds it stays whole for that read and is
+// freed when the read lets go; no read can take it after the close.
+TEST_F(PrinterHandles, AClosedPrinterIsFreedByItsLastReader) {
+    WritePrinter("Office.reg", "\"A\"=dword:00000002\n");
+    platform::PrinterHandle handle = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
+    const long open = testing::StoreBlocksHeld();
+    const auto number = reinterpret_cast<uintptr_t>(handle);
+    const platform::PinnedPrinter first = platform::PinPrinter(number);
+    const platform::PinnedPrinter second = platform::PinPrinter(number);
+    ASSERT_NE(first.printer, nullptr);
+    ASSERT_EQ(second.printer, first.printer);
+
+    platform::ClosePrinter(handle);
+    EXPECT_EQ(platform::PinPrinter(number).printer, nullptr);
+    EXPECT_EQ(ReadValue(handle, u"A", 4).status, platform::kErrorInvalidHandle);
+    EXPECT_EQ(testing::StoreBlocksHeld(), open) << "freed under its readers";
+    uint32_t type = 0;
+    uint32_t needed = 0;
+    uint8_t data[4] = {};
+    EXPECT_EQ(platform::ReadStoredValue(*first.printer, u"A", &type, data, sizeof data, &needed),
+              platform::kSuccess);
+    EXPECT_EQ(data[0], 2);
+
+    platform::UnpinPrinter(first);
+    EXPECT_EQ(testing::StoreBlocksHeld(), open);
+    platform::UnpinPrinter(second);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+    // The slot is free again, and the old handle does not name its next use.
+    platform::PrinterHandle next = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &next));
+    EXPECT_EQ(ReadValue(handle, u"A", 4).status, platform::kErrorInvalidHandle);
+    platform::ClosePrinter(next);
+}
+
 // Asks item 0x0002 of the Mode image for the printer Office by name: 1 when
 // the value was read through an open printer.
 int32_t ModeByName(const ModeImage& image) {

@@ -23,10 +23,10 @@ platform::PrinterHandle PrinterHandleOf(const RequestRecord* request) {
     return printer->handle;
 }
 
-void CloseCallPrinter(CallPrinter* printer) {
-    if (printer == nullptr || printer->handle == nullptr) return;
-    platform::ClosePrinter(printer->handle);
-    printer->handle = nullptr;
+void CloseCallPrinter(CallPrinter& printer) {
+    if (printer.handle == nullptr) return;
+    platform::ClosePrinter(printer.handle);
+    printer.handle = nullptr;
 }
 
 bool ReadPrinterWord(platform::PrinterHandle handle, const HVL_WCHAR* name, uint8_t word[4]) {

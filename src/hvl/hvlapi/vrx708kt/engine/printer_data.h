@@ -42,7 +42,7 @@ inline constexpr HVL_WCHAR kReadThroughCallPrinter[1] = {0};
 [[nodiscard]] platform::PrinterHandle PrinterHandleOf(const RequestRecord* request);
 
 // Closes the call's printer if a read opened it.
-void CloseCallPrinter(CallPrinter* printer);
+void CloseCallPrinter(CallPrinter& printer);
 
 // Reads printer-data value `name` (NUL-terminated UTF-16) into the four
 // bytes of word, cleared first, so that a shorter value reads as its bytes

@@ -41,7 +41,7 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
     CallPrinter printer{request->printerName, nullptr, false};
     const RequestRecord walked = ReadingThrough(*request, &printer);
     const int32_t result = Evaluate(image, partition, itemId, &walked, bufferSize, buffer, sizeNeeded);
-    CloseCallPrinter(&printer);
+    CloseCallPrinter(printer);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/printer_handles.h"
 
 #include <atomic>
+#include <cassert>
 #include <climits>
 
 namespace hvl::platform {
@@ -114,7 +115,7 @@ PinnedPrinter PinPrinter(uintptr_t handle) {
 }
 
 void UnpinPrinter(PinnedPrinter pinned) {
-    if (pinned.printer == nullptr) return;
+    assert(pinned.printer != nullptr);
     Slot& slot = gSlots[pinned.slot];
     const uint64_t before = slot.state.fetch_sub(1, std::memory_order_acq_rel);
     if ((before & kClosing) != 0 && (before & kReaderMask) == 1) Release(slot, before);

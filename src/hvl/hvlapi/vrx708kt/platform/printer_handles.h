@@ -37,7 +37,8 @@ struct PinnedPrinter {
 // Pins the printer of handle so that it is not freed while it is read.
 [[nodiscard]] PinnedPrinter PinPrinter(uintptr_t handle);
 
-// Lets go of a printer that PinPrinter pinned; null printers are ignored.
+// Lets go of a printer that PinPrinter pinned (not a null one): the last
+// reader of a closed printer frees it.
 void UnpinPrinter(PinnedPrinter pinned);
 
 // Closes handle: no read can pin it after this, and its printer is freed
