@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,13 @@
 #include "hvlapi.h"
 #include "image/builtin_image.h"
 #include "image/image_graph.h"
+#include "median_collector.h"
 #include "platform/platform.h"
 
 namespace {
 
 using hvl::Partition;
+using hvlbench::MedianCollector;
 
 constexpr uint32_t kSettingCount = 95;
 constexpr double kNameTarget = 1.2;
@@ -118,33 +119,16 @@ constexpr Pair kPairs[] = {
     {"data", "printer value, by name / by handle", false},
 };
 
-// The median CPU time per call of each benchmark, in ns.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // Colour only on a terminal, so that saved output stays plain text.
-    MedianCollector() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 void PrintSummary(const MedianCollector& collector) {
     std::printf("\nSummary: median CPU ns per call; calls that read no printer data are held to %.1fx by name.\n",
                 kNameTarget);
     std::printf("%-40s %10s %10s %7s\n", "pair", "named", "unnamed", "ratio");
     for (const Pair& pair : kPairs) {
-        const auto named = collector.medians.find(std::string(pair.id) + "/named");
-        const auto other = collector.medians.find(std::string(pair.id) + "/other");
-        if (named == collector.medians.end() || other == collector.medians.end()) continue;
-        const double ratio = named->second / other->second;
-        std::printf("%-40s %10.1f %10.1f %6.2fx %s\n", pair.label, named->second, other->second, ratio,
+        const double named = collector.MedianOf(std::string(pair.id) + "/named");
+        const double other = collector.MedianOf(std::string(pair.id) + "/other");
+        if (named < 0 || other < 0) continue;  // filtered out of this run
+        const double ratio = named / other;
+        std::printf("%-40s %10.1f %10.1f %6.2fx %s\n", pair.label, named, other, ratio,
                     !pair.held ? "" : ratio <= kNameTarget ? "ok" : "OVER TARGET");
     }
 }
