@@ -25,8 +25,8 @@ bool HasBundleTable(const DatabaseImage& image) {
 
 // Walks every member for its fragment; an empty LeafRef (kind 0) marks a
 // member without one under these settings.
-int32_t WalkMembers(const DatabaseImage& image, uint32_t bundle, const RequestRecord* request,
-                    LeafRef* pieces) {
+[[nodiscard]] int32_t WalkMembers(const DatabaseImage& image, uint32_t bundle, const RequestRecord* request,
+                                  LeafRef* pieces) {
     const BundleTable& table = image.bundles;
     const uint32_t length = table.length[bundle];
     const uint32_t start = table.start[bundle];
@@ -46,8 +46,8 @@ int32_t WalkMembers(const DatabaseImage& image, uint32_t bundle, const RequestRe
 bool IsEmpty(const LeafRef& piece) { return NodeKindOf(piece.head) == 0; }
 
 // Adds up the sizes of the found pieces; a total past 32 bits is an error.
-int32_t TotalSize(const DatabaseImage& image, const RequestRecord* request, const LeafRef* pieces,
-                  uint32_t count, uint32_t* total) {
+[[nodiscard]] int32_t TotalSize(const DatabaseImage& image, const RequestRecord* request, const LeafRef* pieces,
+                                uint32_t count, uint32_t* total) {
     uint32_t sum = 0;
     for (uint32_t j = 0; j < count; ++j) {
         if (IsEmpty(pieces[j])) continue;
@@ -64,9 +64,9 @@ int32_t TotalSize(const DatabaseImage& image, const RequestRecord* request, cons
 }
 
 // Copies the found pieces back to back; *written counts the bytes delivered.
-int32_t CopyPieces(const DatabaseImage& image, const RequestRecord* request,
-                   const LeafRef* pieces, uint32_t count, uint32_t bufferSize, uint8_t* buffer,
-                   uint32_t* written) {
+[[nodiscard]] int32_t CopyPieces(const DatabaseImage& image, const RequestRecord* request,
+                                 const LeafRef* pieces, uint32_t count, uint32_t bufferSize, uint8_t* buffer,
+                                 uint32_t* written) {
     uint32_t at = 0;
     for (uint32_t j = 0; j < count; ++j) {
         if (IsEmpty(pieces[j])) continue;

@@ -36,7 +36,7 @@ int32_t EntryValue(const void* entries, uint32_t entry) {
 // A read inside a list that asks for more room means the image holds a value
 // of the wrong shape; passing RESULT_MORE_DATA on would tell the caller to
 // grow a buffer that is already large enough, without a size.
-int32_t InnerReadResult(int32_t result) {
+[[nodiscard]] int32_t InnerReadResult(int32_t result) {
     return result == RESULT_MORE_DATA ? RESULT_ERROR : result;
 }
 
@@ -90,7 +90,7 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 
 // Gives each entry the label that static list `labelList` holds beside the
 // entry's value.
-int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries, uint32_t entryCount) {
+[[nodiscard]] int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries, uint32_t entryCount) {
     const ChoiceListTable& table = image.choiceLists;
     uint32_t list = 0;
     if (!FindStaticList(table, labelList, &list)) return RESULT_NO_VALUE;
@@ -105,8 +105,8 @@ int32_t AddLabels(const DatabaseImage& image, uint16_t labelList, void* entries,
 }
 
 // Reads an Internal item that must answer exactly `size` bytes into out.
-int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord* request,
-                  uint32_t size, void* out) {
+[[nodiscard]] int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord* request,
+                                uint32_t size, void* out) {
     LeafRef leaf{};
     const int32_t found = LookupItem(image, item, request, &leaf);
     if (found != RESULT_OK) return found;
@@ -119,8 +119,8 @@ int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord
 // Reads each dependent item for every entry, with the entry's value in the
 // dependent setting. An item's root is found in the index once, when the
 // first entry needs it; every entry then walks that same tree.
-int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
-                           const RequestRecord* request, void* entries, uint32_t entryCount) {
+[[nodiscard]] int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
+                                         const RequestRecord* request, void* entries, uint32_t entryCount) {
     const uint16_t s = row.dependentSetting;
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
@@ -161,8 +161,8 @@ int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
 // Marks each entry 0 when its value is in the list of item availableList
 // and 1 when not. Both lists run in the same order, that list being the
 // available part of this one.
-int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, const RequestRecord* request,
-                        void* entries, uint32_t entryCount) {
+[[nodiscard]] int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, const RequestRecord* request,
+                                      void* entries, uint32_t entryCount) {
     LeafRef leaf{};
     const int32_t found = LookupItem(image, availableList, request, &leaf);
     if (found != RESULT_OK) return found;
@@ -192,8 +192,8 @@ int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, cons
 // Sets the pair's mark on every entry holding the pair's default value. The
 // marks are already 0 from spreading. A lenient list without a pair under
 // these settings keeps them all 0; a strict one fails.
-int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
-                        const RequestRecord* request, void* entries, uint32_t entryCount) {
+[[nodiscard]] int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
+                                      const RequestRecord* request, void* entries, uint32_t entryCount) {
     uint8_t pair[8] = {};
     const int32_t read = ReadExact(image, row.defaultPair, request, sizeof pair, pair);
     if (read != RESULT_OK) {
@@ -212,8 +212,8 @@ int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
 
 // Turns the entryCount 32-bit values at the start of entries into
 // ChoiceEntry records and runs the row's steps on them.
-int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
-                         void* entries, uint32_t entryCount) {
+[[nodiscard]] int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
+                                       void* entries, uint32_t entryCount) {
     // Both readers pass their caller's buffer, which holds the entries.
     assert(entries != nullptr || entryCount == 0);
 

@@ -13,8 +13,8 @@
 namespace hvl {
 namespace {
 
-int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                      uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+[[nodiscard]] int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                                    uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     LeafRef leaf{};
     const int32_t found = LookupItem(image, itemId, request, &leaf);
     if (found != RESULT_OK) return found;
