@@ -5,17 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
-#if HVL_SCAN_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace hvl {
 
 uint32_t FirstEqual16(const uint16_t* values, uint32_t count, uint16_t wanted) {
     return FirstMatch<16, 1, 8>(
         count, count,
         [values, wanted](uint32_t at) -> uint32_t {
-#if HVL_SCAN_SSE2
+#if HVL_SSE2
             const __m128i pattern = _mm_set1_epi16(static_cast<short>(wanted));
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 8));
@@ -35,7 +31,7 @@ uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t read
     return FirstMatch<8, 2, kShortestNodeBlockScan>(
         count, readable,
         [nodes, &probe](uint32_t at) -> uint32_t {
-#if HVL_SCAN_SSE2
+#if HVL_SSE2
             const auto kindMask = static_cast<int>(~kOperandMask);
             const auto headKind = static_cast<int>(MakeHead(probe.kind, 0));
             const auto tailMask = static_cast<int>(probe.tailMask);
@@ -77,7 +73,7 @@ uint32_t FirstLayoutRow(const LayoutKey* rows, uint32_t count, const LayoutRowKe
         at += FirstMatch<4, 1, 4>(
             count - at, count - at,
             [rows = rows + at, leading](uint32_t block) -> uint32_t {
-#if HVL_SCAN_SSE2
+#if HVL_SSE2
                 // Four 20-byte rows are five 16-byte words; the rows' first
                 // words are lane 0, 1, 2 and 3 of the first four of them.
                 const auto* bytes = reinterpret_cast<const __m128i*>(rows + block);

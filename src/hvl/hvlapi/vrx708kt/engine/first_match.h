@@ -20,12 +20,7 @@
 #include <cassert>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#define HVL_SCAN_SSE2 1
-#else
-#define HVL_SCAN_SSE2 0
-#endif
-
+#include "engine/sse2.h"
 #include "image/database_image.h"
 
 namespace hvl {
@@ -44,7 +39,7 @@ template <uint32_t kLanes, uint32_t kBitsPerLane, uint32_t kShortest, typename B
 [[nodiscard]] inline uint32_t FirstMatch(uint32_t count, uint32_t readable, BlockMask&& blockMask, Takes&& takes) {
     static_assert(kLanes * kBitsPerLane <= 16 && kShortest <= kLanes, "a block's bits fit the low half of a word");
     uint32_t at = 0;
-    if constexpr (HVL_SCAN_SSE2 != 0) {
+    if constexpr (HVL_SSE2 != 0) {
         if (count >= kShortest) {
             const auto laneOf = [](uint32_t mask) { return static_cast<uint32_t>(std::countr_zero(mask)) / kBitsPerLane; };
             const uint32_t wanted = (count + kLanes - 1) / kLanes;

@@ -7,14 +7,8 @@
 
 #include "engine/byte_order.h"
 #include "engine/commands/compute_leaf.h"
+#include "engine/sse2.h"
 #include "image/image_graph.h"
-
-#if defined(__SSE2__)
-#define HVL_LEAF_SSE2 1
-#include <emmintrin.h>
-#else
-#define HVL_LEAF_SSE2 0
-#endif
 
 namespace hvl {
 
@@ -40,7 +34,7 @@ constexpr uint32_t DeliveredElementSize(uint8_t kind) {
 // other little-endian hosts four are spread into eight.
 void WidenText(const uint8_t* in, uint32_t count, uint8_t* out) {
     uint32_t i = 0;
-#if HVL_LEAF_SSE2
+#if HVL_SSE2
     for (; i + 8 <= count; i += 8) {
         const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
