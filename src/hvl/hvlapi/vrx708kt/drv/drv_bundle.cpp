@@ -10,6 +10,7 @@
 
 #include "engine/first_match.h"
 #include "engine/leaf_read.h"
+#include "engine/size_protocol.h"
 #include "engine/tree_walk.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
@@ -103,7 +104,7 @@ int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId, const RequestRec
     int32_t result = WalkMembers(image, bundle, request, pieces);
     uint32_t total = 0;
     if (result == RESULT_OK) result = TotalSize(image, request, pieces, count, &total);
-    if (result == RESULT_OK && (buffer == nullptr || total > bufferSize)) {
+    if (result == RESULT_OK && WantsSize(bufferSize, buffer, total)) {
         *sizeNeeded = total;
         result = RESULT_MORE_DATA;
     } else if (result == RESULT_OK) {

@@ -14,6 +14,7 @@
 #include "engine/first_match.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "engine/size_protocol.h"
 #include "engine/tree_walk.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
@@ -249,7 +250,7 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& ro
 
     const uint32_t count = CountOf(leaf.tail);
     const uint32_t size = count * kEntrySize;
-    if (buffer == nullptr || bufferSize < size) {
+    if (WantsSize(bufferSize, buffer, size)) {
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }
@@ -273,7 +274,7 @@ int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
     if (!FindStaticList(table, row.valueSetting, &list)) return RESULT_NO_VALUE;
     const StaticSpan span = StaticSpanOf(table, list);
     const uint32_t size = span.length * kEntrySize;
-    if (buffer == nullptr || bufferSize < size) {
+    if (WantsSize(bufferSize, buffer, size)) {
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }

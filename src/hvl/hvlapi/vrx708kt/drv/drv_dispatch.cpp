@@ -7,21 +7,9 @@
 #include "drv/drv_choice_list.h"
 #include "drv/drv_layout_record.h"
 #include "drv/drv_routes.h"
-#include "engine/item_lookup.h"
-#include "engine/leaf_read.h"
+#include "engine/plain_item.h"
 
 namespace hvl {
-namespace {
-
-[[nodiscard]] int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                                    uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
-    LeafRef leaf{};
-    const int32_t found = LookupItem(image, itemId, request, &leaf);
-    if (found != RESULT_OK) return found;
-    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
-}
-
-}  // namespace
 
 int32_t DispatchDrvItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {

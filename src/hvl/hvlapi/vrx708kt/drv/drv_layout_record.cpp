@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/first_match.h"
+#include "engine/size_protocol.h"
 
 namespace hvl {
 namespace {
@@ -52,7 +53,7 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
         return RESULT_BAD_SETTINGS;
     }
     assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
-    if (buffer == nullptr || bufferSize < kLayoutAnswerSize) {
+    if (WantsSize(bufferSize, buffer, kLayoutAnswerSize)) {
         *sizeNeeded = kLayoutAnswerSize;
         return RESULT_MORE_DATA;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/commands/compute_leaf.h"
+#include "engine/size_protocol.h"
 #include "engine/sse2.h"
 #include "image/image_graph.h"
 
@@ -124,7 +125,7 @@ int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* reques
     } else if (sized != RESULT_MORE_DATA) {
         return sized;
     }
-    if (buffer == nullptr || bufferSize < size) {
+    if (WantsSize(bufferSize, buffer, size)) {
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }
@@ -147,7 +148,7 @@ int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint3
     const uint32_t elementSize = DeliveredElementSize(kind);
     if (elementSize == 0) return RESULT_ERROR;
     const uint32_t size = elementSize * count;  // count < 2^16, so this cannot overflow
-    if (buffer == nullptr || bufferSize < size) {
+    if (WantsSize(bufferSize, buffer, size)) {
         *sizeNeeded = size;
         return RESULT_MORE_DATA;
     }

@@ -2,8 +2,7 @@
 #include "entry/access.h"
 
 #include "drv/drv_dispatch.h"
-#include "engine/item_lookup.h"
-#include "engine/leaf_read.h"
+#include "engine/plain_item.h"
 #include "engine/printer_data.h"
 
 namespace hvl {
@@ -15,10 +14,7 @@ namespace {
     if (partition == Partition::Drv) {
         return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
     }
-    LeafRef leaf{};
-    const int32_t found = LookupItem(image, itemId, request, &leaf);
-    if (found != RESULT_OK) return found;
-    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/size_protocol.h"
 #include "image/database_image.h"
 #include "hvlapi.h"
 
@@ -18,11 +19,6 @@ constexpr uint32_t kSettingLength = 30;
 constexpr uint32_t kSettingPaperSource = 52;
 constexpr uint32_t kSettingFlags = 79;
 constexpr uint32_t kSettingFlagValue = 80;
-
-// True when the call only asks for the size: no buffer, or one too small for size bytes.
-inline bool WantsSize(uint32_t bufferSize, const void* buffer, uint32_t size) {
-    return buffer == nullptr || bufferSize < size;
-}
 
 // Each writes *sizeNeeded once its checks pass and answers RESULT_MORE_DATA
 // to a size query, as ComputeLeafValue promises.

@@ -1,0 +1,26 @@
+// plain_item.h - answering an item that has no reader of its own: the leaf
+// its tree gives under the request, read under the size protocol.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/item_lookup.h"
+#include "engine/leaf_read.h"
+#include "hvlapi.h"
+#include "image/database_image.h"
+
+namespace hvl {
+
+// Looks itemId up and reads the leaf that answers it; the lookup's failure
+// when no leaf does. Inline: the entry body and the Drv dispatch each run it
+// on their fastest path.
+[[nodiscard]] inline int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId,
+                                           const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                                           uint32_t* sizeNeeded) {
+    LeafRef leaf{};
+    const int32_t found = LookupItem(image, itemId, request, &leaf);
+    if (found != RESULT_OK) return found;
+    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+}
+
+}  // namespace hvl
