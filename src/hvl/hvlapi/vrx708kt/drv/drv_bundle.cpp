@@ -33,10 +33,9 @@ bool HasBundleTable(const DatabaseImage& image) {
     const uint32_t start = table.start[bundle];
     for (uint32_t j = 0; j < length; ++j) {
         if (!SliceFits(start, j + 1, table.memberCount)) return RESULT_ERROR;
-        const uint32_t node = table.members[start + j];
-        if (node >= image.nodeCount) return RESULT_ERROR;
+        NodeEntry member{};
+        if (!NodeAt(image, table.members[start + j], &member)) return RESULT_ERROR;
         pieces[j] = LeafRef{0, 0};
-        const NodeEntry& member = image.nodes[node];
         const int32_t walked =
             WalkNode(image, kFragmentItem, request, member.head, member.tail, &pieces[j]);
         if (walked != RESULT_OK && walked != RESULT_NO_VALUE) return walked;

@@ -3,6 +3,7 @@
 
 #include "engine/first_match.h"
 #include "engine/tree_walk.h"
+#include "image/image_graph.h"
 
 namespace hvl {
 
@@ -13,10 +14,7 @@ int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     const uint32_t position = FirstEqual16(image.itemIds, image.itemCount, id);
     if (position == image.itemCount) return RESULT_NO_ITEM;
 
-    const uint32_t index = image.itemRoots[position];
-    if (image.nodes == nullptr || index >= image.nodeCount) return RESULT_ERROR;
-    *root = image.nodes[index];
-    return RESULT_OK;
+    return NodeAt(image, image.itemRoots[position], root) ? RESULT_OK : RESULT_ERROR;
 }
 
 int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
