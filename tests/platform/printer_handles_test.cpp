@@ -131,6 +131,28 @@ TEST_F(PrinterHandles, TheEngineReadsThroughAForeignHandleAsThroughAPrinterWitho
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
+// Through the real store: an answer that reads no printer data (item 0x0008
+// itself names a value, it reads none) opens no file for a named printer,
+// and one that does reads the file once.
+TEST_F(PrinterHandles, ANamedPrinterIsReadOnlyForAnAnswerThatReadsItsData) {
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    const ModeImage image;
+    int32_t settings[1] = {7};
+    const RequestRecord record{nullptr, 0, 0, nullptr, 1, settings, u"Office"};
+    uint8_t answer[16] = {};
+    uint32_t size = 0;
+    testing::FailStoreAllocation(0);
+    EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, kValueNameItem, &record, sizeof answer, answer, &size),
+              RESULT_OK);
+    EXPECT_EQ(testing::StoreAllocations(), 0u) << "a file was read for an answer that needs none";
+    EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof answer, answer, &size),
+              RESULT_OK);
+    EXPECT_EQ(answer[0], 1);
+    // The file's bytes and the parsed printer: one read of the file.
+    EXPECT_EQ(testing::StoreAllocations(), 2u);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
 TEST_F(PrinterHandles, ThreadsOpenReadAndCloseTogether) {
     WritePrinter("Office.reg", "\"A\"=dword:00000002\n");
     WritePrinter("Lab.reg", "\"A\"=dword:00000003\n");
