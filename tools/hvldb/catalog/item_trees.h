@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/database_image.h"
-#include "sweep_domain.h"
+#include "walk_start.h"
 
 namespace hvldb {
 

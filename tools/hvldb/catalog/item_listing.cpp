@@ -7,7 +7,7 @@
 #include "drv/drv_routes.h"
 #include "image/image_graph.h"
 #include "partitions.h"
-#include "sweep_answers.h"
+#include "sweep_items.h"
 
 namespace hvldb {
 namespace {

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "hvlapi.h"
+#include "answer_shape.h"
 #include "entry_points.h"
+#include "hvlapi.h"
 #include "partitions.h"
 
 namespace hvldb {
-
-// What the answer's bytes hold, so that they can be shown in readable form.
-enum class AnswerShape : uint8_t { Text, Numbers, Bytes, Choices, Layout, Unknown };
 
 struct Answer {
     int32_t result = RESULT_ERROR;  // of the second call, or of the first when it gave no size
@@ -32,7 +30,5 @@ Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord
 // bundles and layout block, otherwise read from the kind of the leaf that
 // answers in the built-in image.
 AnswerShape ShapeOf(const PartitionInfo& partition, uint16_t id, const RequestRecord& request);
-
-const char* ShapeName(AnswerShape shape);
 
 }  // namespace hvldb

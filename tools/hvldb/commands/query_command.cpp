@@ -74,7 +74,7 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
             return kExitUsage;
         }
     }
-    if (auto error = CheckSpec(args)) {
+    if (auto error = CheckRequestArgs(args)) {
         err << "hvldb query: " << *error << '\n';
         return kExitUsage;
     }

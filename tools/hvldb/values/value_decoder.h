@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "answer_shape.h"
 #include "command_decoder.h"
 #include "hvlapi.h"
-#include "query_runner.h"
 
 namespace hvldb {
 

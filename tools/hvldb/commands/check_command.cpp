@@ -2,10 +2,11 @@
 #include "check_command.h"
 
 #include "image/builtin_image.h"
-#include "verifier/image_verifier.h"
 #include "json_output.h"
 #include "partitions.h"
 #include "result_names.h"
+#include "verification_text.h"
+#include "verifier/image_verifier.h"
 
 namespace hvldb {
 namespace {
@@ -29,26 +30,6 @@ nlohmann::ordered_json FiguresToJson(const hvl::ImageFigures& f) {
                         {"recordsD", f.layoutRecordCounts[3]}}}};
 }
 
-void PrintFigures(std::ostream& out, const hvl::ImageFigures& f) {
-    out << "nodes " << f.nodeCount << ", items " << f.itemCount << ", deepest walk " << f.maxDepth << " nodes\n";
-    out << "nodes by kind:\n";
-    for (std::size_t kind = 1; kind < f.nodesByKind.size(); ++kind) {
-        if (f.nodesByKind[kind] == 0) continue;
-        std::string name = hvl::KindText(static_cast<uint8_t>(kind));
-        name.resize(20, ' ');
-        out << "  " << name << ' ' << f.nodesByKind[kind];
-        if (kind == 1 && f.stringNodes > 0) out << " (" << f.stringNodes << " of them case strings)";
-        out << '\n';
-    }
-    if (f.nodesByKind[0] > 0) out << "  other kinds          " << f.nodesByKind[0] << '\n';
-    out << "pools: int32 " << f.int32Count << ", int16 " << f.int16Count << ", bytes " << f.byteCount
-        << ", strings " << f.stringCount << '\n';
-    out << "choice lists " << f.choiceListCount << " (" << f.choiceValueCount << " values), bundles "
-        << f.bundleCount << " (" << f.bundleMemberCount << " members), layout keys " << f.layoutKeyCount
-        << " (records " << f.layoutRecordCounts[0] << ", " << f.layoutRecordCounts[1] << ", "
-        << f.layoutRecordCounts[2] << ", " << f.layoutRecordCounts[3] << ")\n";
-}
-
 }  // namespace
 
 int RunCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err) {
@@ -65,10 +46,7 @@ int RunCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
                         {"problems", problems}});
         return exitCode;
     }
-    PrintFigures(out, verification.figures);
-    for (const hvl::ImageProblem& p : verification.problems) err << "problem: " << p.message << '\n';
-    out << (verification.Passed() ? "check passed\n"
-                                  : "check FAILED: " + std::to_string(verification.problems.size()) + " problem(s)\n");
+    PrintVerification(verification, out, err);
     return exitCode;
 }
 

@@ -3,12 +3,13 @@
 #include <set>
 #include <sstream>
 
-#include "check_command.h"
 #include "drv/drv_routes.h"
+#include "image/builtin_image.h"
 #include "image/image_graph.h"
 #include "partitions.h"
 #include "report_html.h"
 #include "report_pages.h"
+#include "verification_text.h"
 #include "verifier/image_verifier.h"
 
 namespace hvldb {
@@ -172,11 +173,12 @@ void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& ima
 void AddCheckPage(std::vector<ReportFile>& files) {
     std::ostringstream out;
     std::ostringstream err;
-    const int exitCode = RunCheckCommand(CheckOptions{}, out, err);
+    const hvl::ImageVerification verification = hvl::VerifyImage(hvl::BuiltinImage());
+    PrintVerification(verification, out, err);
     std::string html = PageStart("Image check");
     html += "<p>What <code>hvldb check</code> says of the built-in image: the verifier's figures and any "
             "broken invariant.</p>\n<pre id=\"figures\">" + HtmlEscape(out.str()) + "</pre>\n";
-    if (exitCode != 0) html += "<pre class=\"result-other\">" + HtmlEscape(err.str()) + "</pre>\n";
+    if (!verification.Passed()) html += "<pre class=\"result-other\">" + HtmlEscape(err.str()) + "</pre>\n";
     files.push_back({kCheckPage, html + PageEnd()});
 }
 

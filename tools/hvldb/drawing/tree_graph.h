@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image/database_image.h"
-#include "sweep_domain.h"
+#include "walk_start.h"
 #include "walk_trace.h"
 
 namespace hvldb {

@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "image/database_image.h"
+#include "walk_start.h"
 
 namespace hvldb {
-
-// A place to start a walk and the key of the leaves it looks for.
-struct WalkStart {
-    uint32_t node;
-    uint16_t key;
-};
 
 struct SweepDomain {
     std::map<uint32_t, std::vector<int32_t>> settings;     // ascending; the untested value included

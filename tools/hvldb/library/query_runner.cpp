@@ -65,16 +65,4 @@ Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord
     return answer;
 }
 
-const char* ShapeName(AnswerShape shape) {
-    switch (shape) {
-        case AnswerShape::Text: return "text";
-        case AnswerShape::Numbers: return "numbers";
-        case AnswerShape::Bytes: return "bytes";
-        case AnswerShape::Choices: return "choices";
-        case AnswerShape::Layout: return "layout";
-        case AnswerShape::Unknown: return "unknown";
-    }
-    return "unknown";
-}
-
 }  // namespace hvldb

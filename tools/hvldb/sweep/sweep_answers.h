@@ -1,7 +1,7 @@
-// sweep_answers.h - what a sweep asks and what it gets: the public items,
-// each item's argument combinations, its answers, and the one line of text
-// that `hvldb sweep` prints per answer. The sweep and the answer pins both
-// take their answers from here, so a pin always digests the printed lines.
+// sweep_answers.h - what a sweep gets: each public item's answers under its
+// argument combinations, and the one line of text that `hvldb sweep` prints
+// per answer. The sweep and the answer pins both take their answers from
+// here, so a pin always digests the printed lines.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +11,13 @@
 
 #include "entry_points.h"
 #include "image/database_image.h"
-#include "partitions.h"
 #include "query_runner.h"
 #include "request_args.h"
-#include "sweep_domain.h"
+#include "sweep_items.h"
 #include "sweep_walk.h"
 #include "value_decoder.h"
 
 namespace hvldb {
-
-struct SweepItem {
-    uint16_t id;
-    const PartitionInfo* partition;
-    std::vector<WalkStart> starts;
-};
 
 // One answer of a sweep: the arguments asked and what the library said.
 struct SweptAnswer {
@@ -34,23 +27,9 @@ struct SweptAnswer {
     std::string summary;  // the value on one line; empty unless RESULT_OK
 };
 
-// The public items in ascending id order: every indexed id of a partition,
-// and the Drv ids that side tables answer (bundles, static choice lists, the
-// layout block).
-std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image);
-
 // The item asked under each argument combination its trees tell apart, in
 // the sweep's order.
 std::vector<SweptAnswer> SweepAnswers(const hvl::DatabaseImage& image, const SweepItem& item);
-
-// The argument combinations of item in the sweep's order: image tells which
-// values its trees test.
-std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const SweepItem& item);
-
-// The same combinations handed to visit one at a time, in the same order,
-// without all of them held at once; visit returns false to stop.
-void ForEachSweepAssignment(const hvl::DatabaseImage& image, const SweepItem& item,
-                            const std::function<bool(Assignment&)>& visit);
 
 // The request a sweep sends for one combination.
 RequestArgs SweepRequestArgs(const Assignment& assignment);

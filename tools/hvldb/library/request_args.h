@@ -36,7 +36,7 @@ std::optional<std::string> AddSetting(RequestArgs& args, std::string_view text);
 std::optional<std::string> AddString(RequestArgs& args, std::string_view text);
 
 // Checks the args as a whole (a settings count below a given index).
-std::optional<std::string> CheckSpec(const RequestArgs& args);
+std::optional<std::string> CheckRequestArgs(const RequestArgs& args);
 
 // The arrays a RequestRecord points into, owned for the record's lifetime.
 class OwnedRequest {

@@ -27,7 +27,7 @@ std::optional<std::string> ParseRequest(const ExplainOptions& options, RequestAr
     for (const std::string& text : options.strings) {
         if (auto error = AddString(args, text)) return error;
     }
-    return CheckSpec(args);
+    return CheckRequestArgs(args);
 }
 
 std::string RequestText(const RequestArgs& args) {

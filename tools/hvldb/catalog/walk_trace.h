@@ -12,7 +12,7 @@
 
 #include "hvlapi.h"
 #include "image/database_image.h"
-#include "sweep_domain.h"
+#include "walk_start.h"
 
 namespace hvldb {
 

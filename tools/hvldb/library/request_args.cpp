@@ -83,7 +83,7 @@ std::optional<std::string> AddString(RequestArgs& args, std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<std::string> CheckSpec(const RequestArgs& args) {
+std::optional<std::string> CheckRequestArgs(const RequestArgs& args) {
     if (args.settingCount) {
         if (*args.settingCount > kMaxIndex + 1) {
             return "settings count " + std::to_string(*args.settingCount) + " is above the limit of " +
