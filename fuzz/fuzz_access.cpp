@@ -1,6 +1,5 @@
 // fuzz_access - drives the entry points with requests made from the input
 // and checks the size protocol's promises on every call.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,29 +7,32 @@
 #include "drv/drv_routes.h"
 #include "entry/access.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "image/builtin_image.h"
+#include "image_choices.h"
 
 namespace hvl::fuzz {
 namespace {
 
-// Values the model's selectors test, so that inputs reach deep branches.
-constexpr int32_t kTestedValues[] = {
-    0,     1,     2,     3,     4,     5,     6,     7,     8,      9,      10,     11,     12,    13,
-    16,    17,    19,    20,    24,    28,    51,    66,    81,     100,    154,    256,    257,   258,
-    259,   260,   261,   262,   263,   271,   272,   273,   274,    275,    277,    279,    383,   500,
-    900,   1001,  1002,  0x1211, 0xD000, 0xD0FF, 65536, 131072, 0x800000, 0x700000, -805148671, -1,
-    21000, 29700, 14800, 21590, 300};
+// The built-in image's choices, read once: the image is constant, so every
+// input is decoded against the same tables.
+const ImageChoices& BuiltinChoices() {
+    static const ImageChoices choices = ChoicesOf(BuiltinImage());
+    return choices;
+}
 
-constexpr const char* kTestedStrings[] = {"SSR", "CIR", "BK", "CL", "LD", "NO", "VC", "VL", "PB", "SC", "UK",
-                                          "Cleaning", "TestPrint", "ssr", "", "SSRX"};
-
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "protocol broken: %s\n", what);
-        std::abort();
-    }
+// A value for a setting or a printer's data: mostly one the image compares
+// with, so that inputs reach deep branches; otherwise any 32-bit value. One
+// byte picks either (two more widen the pick of a table longer than 240):
+// the Drv items read settings up to index 81, which two bytes a setting
+// would put twice as far into an input.
+int32_t TestedValue(FuzzInput& in, const std::vector<int32_t>& values) {
+    constexpr std::size_t kTablePicks = 240;
+    const uint8_t pick = in.Byte();
+    if (pick >= kTablePicks || values.empty()) return static_cast<int32_t>(in.Word32());
+    const std::size_t index = values.size() <= kTablePicks ? pick : pick + kTablePicks * in.Word16();
+    return values[index % values.size()];
 }
 
 }  // namespace
@@ -39,15 +41,16 @@ void Check(bool condition, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hvl;
     using namespace hvl::fuzz;
+    const DatabaseImage& image = BuiltinImage();
+    const ImageChoices& choices = BuiltinChoices();
     fake::ResetFakePlatform();
     FuzzInput in{data, size};
-    const DatabaseImage& image = BuiltinImage();
 
     const Partition partition = kPartitions[in.Byte() % kPartitionCount].partition;
     uint32_t itemId = 0;
     const uint8_t idMode = in.Byte();
     if (idMode < 200 && image.itemCount != 0) {
-        itemId = image.itemIds[in.Word16() % image.itemCount];
+        itemId = image.itemIds[in.Index(image.itemCount)];
     } else if (idMode < 230) {
         // From the first routed Drv id to the last, plain ids between them included.
         constexpr uint32_t kRoutedSpan = kLastRoutedDrvId - kFirstRoutedDrvId + 1u;
@@ -57,16 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<int32_t> settings(in.Byte() % 100);
-    for (int32_t& setting : settings) {
-        const uint8_t pick = in.Byte();
-        setting = pick < 240 ? kTestedValues[pick % (sizeof kTestedValues / sizeof kTestedValues[0])]
-                             : static_cast<int32_t>(in.Word32());
-    }
+    for (int32_t& setting : settings) setting = TestedValue(in, choices.values);
     std::vector<std::string> texts(in.Byte() % 6);
     for (std::string& text : texts) {
         const uint8_t pick = in.Byte();
-        if (pick < 200) {
-            text = kTestedStrings[pick % (sizeof kTestedStrings / sizeof kTestedStrings[0])];
+        if (pick < 200 && !choices.strings.empty()) {
+            text = choices.strings[in.Index(choices.strings.size())];
         } else {
             for (uint8_t c = in.Byte(); c != 0 && !in.Empty(); c = in.Byte()) text += static_cast<char>(c);
         }
@@ -82,7 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.stringCount = static_cast<uint32_t>(strings.size());
     request.strings = strings.empty() ? nullptr : strings.data();
     if ((flags & 2) != 0) {
-        fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("VrxUI_SilentModeTime"), in.Word32());
+        // A named printer holding one of the values the image names, for
+        // the printer-data selectors and the silent-mode window to read.
+        fake::AddPrinter(HVL_WIDE("Office"));
+        if (!choices.valueNames.empty()) {
+            const auto& name = choices.valueNames[in.Index(choices.valueNames.size())];
+            fake::SetPrinterDword(HVL_WIDE("Office"), name, static_cast<uint32_t>(TestedValue(in, choices.values)));
+        }
         request.printerName = HVL_WIDE("Office");
     }
     const RequestRecord before = request;

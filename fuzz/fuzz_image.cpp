@@ -8,8 +8,6 @@
 // agree with the verdict, is made there for accepted images only; the replay
 // of the kept corpus (every other build) makes it for every image judged.
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "builder/image_tables.h"
@@ -18,6 +16,7 @@
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "verifier/image_verifier.h"
 
@@ -147,9 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool mustNotFail = false;
     if (verifyFirst) {
         const bool passes = ImagePasses(image);
-        if ((passes || kReportEveryImage) && VerifyImage(image).Passed() != passes) {
-            std::fprintf(stderr, "the verifier's report and its verdict disagree\n");
-            std::abort();
+        if (passes || kReportEveryImage) {
+            Check(VerifyImage(image).Passed() == passes, "the verifier's report and its verdict disagree");
         }
         if (!passes) return 0;
         // A printer-data selector depends on item 0x0008 naming a value for
@@ -187,16 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 result = AccessDataBase(image, partition->partition, id, &request, needed, buffer.get(), &needed);
             }
         }
-        if (mustNotFail && result == RESULT_ERROR) {
-            std::fprintf(stderr, "verified image answered RESULT_ERROR for item 0x%04X\n", id);
-            std::abort();
-        }
+        if (mustNotFail && result == RESULT_ERROR) Fail("verified image answered RESULT_ERROR for item 0x%04X", id);
     };
     for (const uint16_t id : owned.itemIds) ask(id);
     for (const DrvRouteRow& row : kDrvRoutes) ask(row.id);
-    if (fake::BlocksHeld() != 0) {
-        std::fprintf(stderr, "a heap block is still held\n");
-        std::abort();
-    }
+    Check(fake::BlocksHeld() == 0, "a heap block is still held");
     return 0;
 }

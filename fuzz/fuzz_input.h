@@ -17,6 +17,14 @@ struct FuzzInput {
     uint16_t Word16() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
     uint32_t Word32() { return static_cast<uint32_t>(Word16()) | (static_cast<uint32_t>(Word16()) << 16); }
     bool Empty() const { return position >= size; }
+    // An index below count (which is not 0): one byte while count is at
+    // most 256, two while it is at most 65536, four beyond; so a table of
+    // any length is reached whole, and a short one costs a byte.
+    std::size_t Index(std::size_t count) {
+        if (count <= 0x100u) return Byte() % count;
+        if (count <= 0x10000u) return Word16() % count;
+        return Word32() % count;
+    }
 
     // The bytes up to the next `separator` (or the end), which is consumed
     // but not returned: how a target cuts names out of its input.

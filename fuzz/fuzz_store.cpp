@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "platform/platform.h"
 #include "text/utf_codec.h"
@@ -27,13 +27,6 @@ namespace hvl::fuzz {
 namespace {
 
 using platform::PrinterHandle;
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "store broke its promise: %s\n", what);
-        std::abort();
-    }
-}
 
 // The store directory lives for the whole run: made at the first input,
 // named to the store through the environment once, removed at exit.
