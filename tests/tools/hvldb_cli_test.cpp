@@ -93,7 +93,8 @@ Outcome Hvldb(const std::vector<std::string>& args) {
 }
 
 nlohmann::json Json(const Outcome& run) {
-    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    EXPECT_TRUE(nlohmann::json::accept(run.out))
+        << "exit " << run.exitCode << "; stdout: " << run.out << "; stderr: " << run.err;
     return nlohmann::json::parse(run.out, nullptr, false);
 }
 
