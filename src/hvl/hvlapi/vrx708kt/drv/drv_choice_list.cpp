@@ -126,7 +126,7 @@ void SpreadValues(void* entries, uint32_t entryCount) {
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
     if (scratch == nullptr) return RESULT_ERROR;
-    // The copy has 95 setting slots, more than any dependent setting the
+    // The copy has a full request's setting slots, more than any dependent setting the
     // route table names.
     assert(HasSetting(scratch, s));
     // The scratch record's slots live in the block it owns.

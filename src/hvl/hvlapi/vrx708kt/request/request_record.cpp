@@ -17,7 +17,7 @@ struct CopyKindSlots {
 // Slot counts by copy kind; kinds 2 to 5 are accepted though the library
 // itself requests only 0 and 1.
 constexpr CopyKindSlots kCopyKinds[] = {
-    {1, 1}, {95, 0}, {13, 5}, {1, 0}, {4, 0}, {16, 8},
+    {1, 1}, {kFullRequestSettings, 0}, {13, 5}, {1, 0}, {4, 0}, {16, 8},
 };
 
 //  +----------------+----------------------+---------------------------+

@@ -9,9 +9,14 @@
 
 namespace hvl {
 
+// Setting slots in a full request, as the driver's components fill it; every
+// setting an item reads lies below it. The library's own full copies have as
+// many, and tools that ask on a caller's behalf pass this many.
+constexpr uint32_t kFullRequestSettings = 95;
+
 // Copy kinds that the library itself requests.
 constexpr uint32_t kCopyKindValueName = 0;  // 1 setting, 1 string, no source
-constexpr uint32_t kCopyKindChoices = 1;    // 95 settings, no strings
+constexpr uint32_t kCopyKindChoices = 1;    // a full request's settings, no strings
 
 // True when the request carries setting `index` (an array and a count above it).
 [[nodiscard]] inline bool HasSetting(const RequestRecord* request, uint32_t index) {
