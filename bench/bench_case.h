@@ -13,14 +13,15 @@
 #include "hvlapi.h"
 #include "image/builtin_image.h"
 #include "item_inputs.h"
+#include "request/request_record.h"
 
 namespace hvlbench {
 
 using hvl::Partition;
 
-// Every request carries this many settings, as the driver components' do;
-// settings a case does not name are 0.
-constexpr uint32_t kSettingCount = 95;
+// Every request carries a full request's settings, as the driver
+// components' do; settings a case does not name are 0.
+constexpr uint32_t kSettingCount = hvl::kFullRequestSettings;
 // Every call is given a buffer this large, enough for any answer timed.
 constexpr uint32_t kBufferSize = 4096;
 

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "drv/drv_layout_record.h"
 #include "image/builtin_image.h"
 #include "image/image_graph.h"
 
@@ -68,11 +70,11 @@ std::vector<Case> MakeCases() {
     // The layout record's last key row, read from the image itself.
     const hvl::LayoutTable& layout = hvl::BuiltinImage().layout;
     if (layout.keys != nullptr && layout.keyCount != 0) {
-        const hvl::LayoutKey& last = layout.keys[layout.keyCount - 1];
+        const auto last = hvl::LayoutKeyFields(layout.keys[layout.keyCount - 1]);
+        std::vector<std::pair<uint32_t, int32_t>> key;
+        for (std::size_t k = 0; k < last.size(); ++k) key.emplace_back(hvl::kLayoutKeySettings[k], last[k]);
         cases.push_back(MakeCase("0x101E_lastrow", "0x101E layout, last key row", !kPlain, Partition::Drv,
-                                 0x101E,
-                                 {{4, last.setting4}, {9, last.setting9}, {5, last.setting5},
-                                  {8, last.setting8}, {6, last.setting6}, {81, last.setting81}}));
+                                 0x101E, std::move(key)));
     }
     return cases;
 }

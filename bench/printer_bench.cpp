@@ -31,13 +31,14 @@
 #include "image/image_graph.h"
 #include "median_collector.h"
 #include "platform/platform.h"
+#include "request/request_record.h"
 
 namespace {
 
 using hvl::Partition;
 using hvlbench::MedianCollector;
 
-constexpr uint32_t kSettingCount = 95;
+constexpr uint32_t kSettingCount = hvl::kFullRequestSettings;
 constexpr double kNameTarget = 1.2;
 
 // A printer file as a driver leaves it: 79 value lines (about 2.7 KB) of

@@ -15,6 +15,7 @@
 #include "entry/access.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "request/request_record.h"
 #include "fake_platform.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mustNotFail = !HasPrinterDataSwitch(owned);
     }
 
-    std::array<int32_t, 96> settings{};
+    std::array<int32_t, kFullRequestSettings> settings{};
     for (int32_t& setting : settings) setting = static_cast<int32_t>(in.Byte() % 4);
     const char* strings[] = {"A", "AB", "", nullptr, "BA"};
     RequestRecord request{};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drv/drv_layout_record.h"
 #include "engine/leaf_read.h"
 #include "hvlapi.h"
 #include "image/database_image.h"
@@ -115,10 +116,7 @@ inline ImageChoices ChoicesOf(const DatabaseImage& image) {
     for (uint32_t i = 0; lists.values != nullptr && i < lists.valueCount; ++i) values.insert(lists.values[i]);
     const LayoutTable& layout = image.layout;
     for (uint32_t i = 0; layout.keys != nullptr && i < layout.keyCount; ++i) {
-        const LayoutKey& k = layout.keys[i];
-        for (const int16_t field : {k.setting4, k.setting9, k.setting5, k.setting8, k.setting6, k.setting81}) {
-            values.insert(field);
-        }
+        for (const int16_t field : LayoutKeyFields(layout.keys[i])) values.insert(field);
     }
     choices.values.assign(values.begin(), values.end());
     choices.strings.assign(strings.begin(), strings.end());

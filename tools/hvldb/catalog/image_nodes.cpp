@@ -43,13 +43,10 @@ std::string ReadsOf(const hvl::DatabaseImage& image, const Node& node) {
 }
 
 std::optional<std::string> CaseString(const hvl::DatabaseImage& image, const Node& stringCase) {
-    const auto node = NodeAt(image, stringCase.tail);
-    if (!node || node->kind != hvl::KIND_LEAF_BYTES || image.stringPool == nullptr ||
-        !hvl::SliceFits(node->operand, node->count(), image.stringCount)) {
-        return std::nullopt;
-    }
-    const auto* begin = reinterpret_cast<const char*>(image.stringPool + node->operand);
-    return std::string(begin, node->count());
+    const uint8_t* text = nullptr;
+    uint16_t length = 0;
+    if (!hvl::StringCaseText(image, stringCase.entry(), &text, &length)) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(text), length);
 }
 
 std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Node& leaf) {

@@ -1,6 +1,7 @@
 // item_trees.cpp - the decision trees of an item.
 #include "item_trees.h"
 
+#include "drv/drv_bundle.h"
 #include "drv/drv_routes.h"
 #include "image/image_graph.h"
 #include "item_catalog.h"
@@ -16,18 +17,14 @@ std::optional<ItemTrees> ItemTreesOf(const hvl::DatabaseImage& image, uint16_t i
     }
     const hvl::BundleTable& bundles = image.bundles;
     if (hvl::DrvRouteOf(id) != hvl::DrvRoute::Bundle || bundles.ids == nullptr) return std::nullopt;
-    for (uint32_t b = 0; b < bundles.bundleCount; ++b) {
-        if (bundles.ids[b] != id) continue;
-        ItemTrees trees;
-        for (uint32_t m = 0; m < bundles.length[b]; ++m) {
-            const uint32_t at = bundles.start[b] + m;
-            if (at < bundles.memberCount) trees.starts.push_back({bundles.members[at], hvl::kFragmentItem});
-        }
-        trees.title = HexId(id) + " (drv): bundle of " + std::to_string(bundles.length[b]) +
-                      " members, each yielding the first fragment " + HexId(hvl::kFragmentItem) + " below it";
-        return trees;
-    }
-    return std::nullopt;
+    const uint32_t b = hvl::FindBundle(bundles, id);
+    if (b == bundles.bundleCount) return std::nullopt;
+    ItemTrees trees;
+    const hvl::BundleMembers members = hvl::MembersOf(bundles, b);
+    for (uint32_t m = 0; m < members.held; ++m) trees.starts.push_back({members.roots[m], hvl::kFragmentItem});
+    trees.title = HexId(id) + " (drv): bundle of " + std::to_string(members.length) +
+                  " members, each yielding the first fragment " + HexId(hvl::kFragmentItem) + " below it";
+    return trees;
 }
 
 }  // namespace hvldb

@@ -9,16 +9,16 @@
 namespace hvldb {
 namespace {
 
-// One test that a setting's value goes through somewhere in the trees.
+// One test that a setting's value goes through somewhere in the trees: a
+// Guard, or a case of a selector (under the selector's mask).
 struct SettingTest {
+    hvl::NodeEntry test;
     uint32_t mask = 0xFFFFFFFFu;  // MaskedSettingSwitch
-    bool range = false;
-    int32_t low = 0;
-    int32_t high = 0;  // equal to low for a plain value test
 
-    bool Matches(int32_t value) const {
+    bool Matches(const hvl::DatabaseImage& image, int32_t value) const {
+        if (hvl::NodeKindOf(test.head) == hvl::KIND_GUARD) return hvl::GuardAdmits(test, value);
         const auto masked = static_cast<int32_t>(static_cast<uint32_t>(value) & mask);
-        return range ? masked >= low && masked <= high : masked == low;
+        return hvl::MatchValueCase(image, test, masked) == hvl::CaseMatch::Yes;
     }
 };
 
@@ -33,9 +33,7 @@ public:
         if (node->kind == hvl::KIND_GUARDED_SEQUENCE) {
             for (const uint32_t child : StepsOf(image_, *node)) {
                 const auto guard = NodeAt(image_, child);
-                if (guard && guard->kind == hvl::KIND_GUARD) {
-                    AddTest(node->key(), {0xFFFFFFFFu, false, guard->key(), guard->key()});
-                }
+                if (guard && guard->kind == hvl::KIND_GUARD) AddTest(node->key(), {guard->entry()});
             }
         } else if (node->kind == hvl::KIND_SETTING_SWITCH || node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
             uint32_t mask = 0xFFFFFFFFu;
@@ -62,13 +60,19 @@ public:
         for (const auto& [index, tests] : settingTests_) {
             std::set<int32_t> values;
             for (const SettingTest& test : tests) {
-                values.insert(test.low);
-                if (test.range) values.insert(test.high);
+                int32_t low = 0;
+                int32_t high = 0;
+                if (hvl::NodeKindOf(test.test.head) == hvl::KIND_GUARD) {
+                    values.insert(hvl::KeyOf(test.test.tail));
+                } else if (hvl::CaseValues(image_, test.test, &low, &high)) {
+                    values.insert(low);
+                    values.insert(high);
+                }
             }
             // The smallest non-negative value that no test takes.
             for (int32_t candidate = 0;; ++candidate) {
                 bool tested = false;
-                for (const SettingTest& test : tests) tested = tested || test.Matches(candidate);
+                for (const SettingTest& test : tests) tested = tested || test.Matches(image_, candidate);
                 if (!tested) {
                     values.insert(candidate);
                     break;
@@ -92,13 +96,10 @@ public:
 private:
     void ScanCase(uint32_t setting, uint32_t mask, uint32_t at) {
         const auto node = NodeAt(image_, at);
-        if (!node) return;
-        if (node->kind == hvl::KIND_VALUE_CASE) {
-            AddTest(setting, {mask, false, static_cast<int32_t>(node->tail), static_cast<int32_t>(node->tail)});
-        } else if (node->kind == hvl::KIND_RANGE_CASE && image_.int32Pool != nullptr &&
-                   hvl::SliceFits(node->tail, 2, image_.int32Count)) {
-            AddTest(setting, {mask, true, image_.int32Pool[node->tail], image_.int32Pool[node->tail + 1]});
-        }
+        int32_t low = 0;
+        int32_t high = 0;
+        // Cases that take a value or a range; a DefaultCase tests nothing.
+        if (node && hvl::CaseValues(image_, node->entry(), &low, &high)) AddTest(setting, {node->entry(), mask});
     }
 
     void AddTest(uint32_t setting, SettingTest test) { settingTests_[setting].push_back(test); }

@@ -2,11 +2,14 @@
 // combinations.
 #include "sweep_items.h"
 
-#include <array>
+#include <iterator>
 #include <optional>
 #include <set>
 
+#include "drv/drv_bundle.h"
+#include "drv/drv_layout_record.h"
 #include "drv/drv_routes.h"
+#include "engine/item_lookup.h"
 #include "image/image_graph.h"
 #include "sweep_domain.h"
 
@@ -14,10 +17,9 @@ namespace hvldb {
 namespace {
 
 std::optional<uint32_t> RootOf(const hvl::DatabaseImage& image, uint16_t id) {
-    for (uint32_t i = 0; image.itemIds != nullptr && i < image.itemCount; ++i) {
-        if (image.itemIds[i] == id) return image.itemRoots[i];
-    }
-    return std::nullopt;
+    const uint32_t position = hvl::ItemIndexPosition(image, id);
+    if (position == image.itemCount) return std::nullopt;
+    return image.itemRoots[position];
 }
 
 // The layout block is chosen by a key table, not a tree: every key row, and
@@ -26,27 +28,24 @@ std::vector<Assignment> LayoutAssignments(const hvl::DatabaseImage& image) {
     const hvl::LayoutTable& layout = image.layout;
     std::vector<Assignment> assignments;
     if (layout.keys == nullptr || layout.keyCount == 0) return assignments;
-    constexpr uint32_t kKeySettings[] = {4, 9, 5, 8, 6, 81};
-    auto rowValues = [](const hvl::LayoutKey& key) {
-        return std::array<int32_t, 6>{key.setting4, key.setting9, key.setting5, key.setting8, key.setting6, key.setting81};
-    };
-    std::set<Assignment> unique;
-    for (uint32_t r = 0; r < layout.keyCount; ++r) {
+    // Row r's key settings, with key field `moved` (if below 6) set to `value`.
+    auto rowAssignment = [&layout](uint32_t r, std::size_t moved, int32_t value) {
         Assignment assignment;
-        const auto values = rowValues(layout.keys[r]);
-        for (std::size_t k = 0; k < 6; ++k) assignment.settings[kKeySettings[k]] = values[k];
-        unique.insert(assignment);
-    }
-    for (std::size_t k = 0; k < 6; ++k) {
+        const auto fields = hvl::LayoutKeyFields(layout.keys[r]);
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            assignment.settings[hvl::kLayoutKeySettings[k]] = k == moved ? value : fields[k];
+        }
+        return assignment;
+    };
+    constexpr std::size_t kNone = std::size(hvl::kLayoutKeySettings);
+    std::set<Assignment> unique;
+    for (uint32_t r = 0; r < layout.keyCount; ++r) unique.insert(rowAssignment(r, kNone, 0));
+    for (std::size_t k = 0; k < kNone; ++k) {
         std::set<int32_t> column;
-        for (uint32_t r = 0; r < layout.keyCount; ++r) column.insert(rowValues(layout.keys[r])[k]);
+        for (uint32_t r = 0; r < layout.keyCount; ++r) column.insert(hvl::LayoutKeyFields(layout.keys[r])[k]);
         int32_t untested = 0;
         while (column.contains(untested)) ++untested;
-        Assignment assignment;
-        const auto values = rowValues(layout.keys[0]);
-        for (std::size_t j = 0; j < 6; ++j) assignment.settings[kKeySettings[j]] = values[j];
-        assignment.settings[kKeySettings[k]] = untested;
-        unique.insert(assignment);
+        unique.insert(rowAssignment(0, k, untested));
     }
     return {unique.begin(), unique.end()};
 }
@@ -71,13 +70,9 @@ std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
         if (item.partition == nullptr) continue;
         const bool drv = item.partition->access == HVL_AccessDrvDataBase;
         if (drv && hvl::DrvRouteOf(id) == hvl::DrvRoute::Bundle) {
-            for (uint32_t b = 0; b < image.bundles.bundleCount; ++b) {
-                if (image.bundles.ids[b] != id) continue;
-                for (uint32_t m = 0; m < image.bundles.length[b]; ++m) {
-                    const uint32_t at = image.bundles.start[b] + m;
-                    if (at < image.bundles.memberCount) item.starts.push_back({image.bundles.members[at], hvl::kFragmentItem});
-                }
-                break;
+            if (const uint32_t b = hvl::FindBundle(image.bundles, id); b != image.bundles.bundleCount) {
+                const hvl::BundleMembers members = hvl::MembersOf(image.bundles, b);
+                for (uint32_t m = 0; m < members.held; ++m) item.starts.push_back({members.roots[m], hvl::kFragmentItem});
             }
         } else if (const auto root = RootOf(image, id)) {
             item.starts.push_back({*root, id});

@@ -37,9 +37,7 @@ public:
                     const int32_t value = chosen.assignment.settings.at(node->key());
                     std::vector<uint32_t> run;
                     for (const uint32_t child : StepsOf(image_, *node)) {
-                        const auto guard = NodeAt(image_, child);
-                        if (guard && guard->kind == hvl::KIND_GUARD && guard->key() != value) continue;
-                        run.push_back(child);
+                        if (hvl::GuardAdmits(image_.nodes[child], value)) run.push_back(child);
                     }
                     return Run(run, key, chosen, depth);
                 });
@@ -61,12 +59,10 @@ public:
                 return ForEachString(node->key(), branch, [&](const Branch& chosen) {
                     const std::string& text = chosen.assignment.strings.at(node->key());
                     for (const uint32_t at : StepsOf(image_, *node)) {
-                        const auto choice = NodeAt(image_, at);
-                        if (!choice) break;
-                        const bool matches = choice->kind == hvl::KIND_DEFAULT_CASE ||
-                                             (choice->kind == hvl::KIND_STRING_CASE &&
-                                              CaseString(image_, *choice) == text);
-                        if (matches) return Walk(choice->operand, key, chosen, depth + 1);
+                        const hvl::NodeEntry choice = image_.nodes[at];
+                        if (hvl::MatchStringCase(image_, choice, text) == hvl::CaseMatch::Yes) {
+                            return Walk(hvl::OperandOf(choice.head), key, chosen, depth + 1);
+                        }
                     }
                     return std::vector<Branch>{chosen};
                 });

@@ -39,8 +39,7 @@ public:
                 if (!hvl::HasSetting(&request_, node->key())) return Stop(index, Missing(*node), result);
                 const int32_t setting = request_.settings[node->key()];
                 for (const uint32_t child : StepsOf(image_, *node)) {
-                    const auto guard = NodeAt(image_, child);
-                    if (guard && guard->kind == hvl::KIND_GUARD && guard->key() != setting) continue;
+                    if (!hvl::GuardAdmits(image_.nodes[child], setting)) continue;
                     if (GoOn(index, child, depth) != RESULT_NO_VALUE) break;
                 }
                 return result;
@@ -68,16 +67,14 @@ public:
             }
             case hvl::KIND_STRING_SWITCH: {
                 for (const uint32_t at : StepsOf(image_, *node)) {
-                    const auto choice = NodeAt(image_, at);
-                    if (!choice) break;
-                    bool matches = choice->kind == hvl::KIND_DEFAULT_CASE;
-                    if (choice->kind == hvl::KIND_STRING_CASE) {
-                        const auto argument = StringArgument(node->key());
+                    const hvl::NodeEntry choice = image_.nodes[at];
+                    std::optional<std::string> argument;
+                    if (hvl::NodeKindOf(choice.head) == hvl::KIND_STRING_CASE) {
+                        argument = StringArgument(node->key());
                         if (!argument) return Stop(index, Missing(*node), result);
-                        matches = CaseString(image_, *choice) == *argument;
                     }
-                    if (matches) {
-                        GoOn(index, choice->operand, depth);
+                    if (hvl::MatchStringCase(image_, choice, argument.value_or("")) == hvl::CaseMatch::Yes) {
+                        GoOn(index, hvl::OperandOf(choice.head), depth);
                         return result;
                     }
                 }

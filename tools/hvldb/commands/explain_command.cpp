@@ -1,6 +1,7 @@
 // explain_command.cpp - `hvldb explain`.
 #include "explain_command.h"
 
+#include "drv/drv_bundle.h"
 #include "image/image_graph.h"
 #include "image/builtin_image.h"
 #include "explain_drawing.h"
@@ -16,24 +17,21 @@ namespace {
 
 // Bundles gather the first fragment below each member node.
 bool ExplainBundle(std::ostream& out, const hvl::DatabaseImage& image, uint16_t id, bool everything) {
-    const hvl::BundleTable& bundles = image.bundles;
-    for (uint32_t b = 0; bundles.ids != nullptr && b < bundles.bundleCount; ++b) {
-        if (bundles.ids[b] != id) continue;
-        out << HexId(id) << ": bundle of " << bundles.length[b] << " member" << (bundles.length[b] == 1 ? "" : "s")
-            << "; each yields the first fragment (" << HexId(hvl::kFragmentItem)
-            << ") found below it, joined in member order\n";
-        for (uint32_t m = 0; m < bundles.length[b]; ++m) {
-            const uint32_t at = bundles.start[b] + m;
-            if (at >= bundles.memberCount) {
-                out << "member " << m << ": outside the member table\n";
-                continue;
-            }
-            out << "member " << m << ":\n";
-            PrintTree(out, image, bundles.members[at], {hvl::kFragmentItem, everything});
+    const uint32_t b = hvl::FindBundle(image.bundles, id);
+    if (b == image.bundles.bundleCount) return false;
+    const hvl::BundleMembers members = hvl::MembersOf(image.bundles, b);
+    out << HexId(id) << ": bundle of " << members.length << " member" << (members.length == 1 ? "" : "s")
+        << "; each yields the first fragment (" << HexId(hvl::kFragmentItem)
+        << ") found below it, joined in member order\n";
+    for (uint32_t m = 0; m < members.length; ++m) {
+        if (m >= members.held) {
+            out << "member " << m << ": outside the member table\n";
+            continue;
         }
-        return true;
+        out << "member " << m << ":\n";
+        PrintTree(out, image, members.roots[m], {hvl::kFragmentItem, everything});
     }
-    return false;
+    return true;
 }
 
 bool ExplainStaticList(std::ostream& out, const hvl::DatabaseImage& image, uint16_t id) {

@@ -7,6 +7,7 @@
 
 #include "image/image_graph.h"
 #include "image_nodes.h"
+#include "leaf_reach.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "value_text.h"
@@ -30,7 +31,7 @@ public:
     void Add(uint32_t index, uint16_t key, uint32_t depth) {
         if (placed_.contains(index)) return;
         placed_[index] = graph_.nodes.size();
-        graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !Holds(index, key, 0), false, false, {}});
+        graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !reach_.Holds(index, key), false, false, {}});
         const auto node = NodeAt(image_, index);
         const std::string heading = "[" + std::to_string(index) + "] ";
         if (!node || !hvl::IsKnownKind(node->kind) || hvl::IsCaseKind(node->kind) ||
@@ -71,7 +72,7 @@ public:
                     label = ReadsOf(image_, *node) + " == " + std::to_string(guard->key());
                 }
             }
-            if (options_.only && !Holds(target, key, 0)) continue;
+            if (options_.only && !reach_.Holds(target, key)) continue;
             Link(index, target, label);
             Add(target, key, depth + 1);
         }
@@ -99,24 +100,6 @@ private:
         } else {
             graph_.edges[at->second].label += ", " + label;
         }
-    }
-
-    // True when a leaf keyed with key lies below index.
-    bool Holds(uint32_t index, uint16_t key, uint32_t depth) {
-        const std::pair<uint16_t, uint32_t> at{key, index};
-        if (const auto found = holds_.find(at); found != holds_.end()) return found->second;
-        holds_[at] = false;  // a cycle (a broken image) ends here
-        const auto node = NodeAt(image_, index);
-        bool holds = false;
-        if (node && depth <= hvl::kMaxWalkDepth) {
-            if (hvl::IsLeafKind(node->kind)) {
-                holds = node->key() == key;
-            } else {
-                for (const uint32_t next : StepsOf(image_, *node)) holds = Holds(next, key, depth + 1) || holds;
-            }
-        }
-        holds_[at] = holds;
-        return holds;
     }
 
     std::vector<std::string> Heading(const Node& node, const std::string& heading) const {
@@ -173,7 +156,7 @@ private:
     TreeGraph& graph_;
     std::map<uint32_t, std::size_t> placed_;
     std::map<std::pair<uint32_t, uint32_t>, std::size_t> edgeAt_;
-    std::map<std::pair<uint16_t, uint32_t>, bool> holds_;
+    LeafReach reach_{image_};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "image/image_graph.h"
 #include "image_nodes.h"
+#include "leaf_reach.h"
 #include "verifier/image_verifier.h"
 #include "partitions.h"
 #include "printable_text.h"
@@ -43,7 +44,7 @@ public:
         const std::string inner = indent + "  ";
         uint32_t hidden = 0;
         for (const uint32_t next : StepsOf(image_, *node)) {
-            if (!options_.everything && !Holds(next, 0)) {
+            if (!options_.everything && !reach_.Holds(next, options_.key)) {
                 ++hidden;
                 continue;
             }
@@ -63,23 +64,6 @@ public:
     }
 
 private:
-    // True when a leaf keyed with the item lies below index.
-    bool Holds(uint32_t index, uint32_t depth) {
-        if (const auto found = holds_.find(index); found != holds_.end()) return found->second;
-        holds_[index] = false;
-        const auto node = NodeAt(image_, index);
-        bool holds = false;
-        if (node && depth <= hvl::kMaxWalkDepth) {
-            if (hvl::IsLeafKind(node->kind)) {
-                holds = node->key() == options_.key;
-            } else {
-                for (const uint32_t next : StepsOf(image_, *node)) holds = Holds(next, depth + 1) || holds;
-            }
-        }
-        holds_[index] = holds;
-        return holds;
-    }
-
     std::string Heading(const Node& node) const {
         const std::string name = hvl::KindText(node.kind);
         switch (node.kind) {
@@ -137,7 +121,7 @@ private:
     const hvl::DatabaseImage& image_;
     const TreeOptions& options_;
     std::set<uint32_t> printed_;
-    std::map<uint32_t, bool> holds_;
+    LeafReach reach_{image_};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "image/image_graph.h"
 #include "image_nodes.h"
 #include "item_catalog.h"
+#include "leaf_reach.h"
 #include "partitions.h"
 #include "report_pages.h"
 #include "sweep_domain.h"
@@ -15,20 +16,10 @@ namespace {
 // The kinds of the leaves a bundle's members look for.
 std::set<uint8_t> FragmentKinds(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts) {
     std::set<uint8_t> kinds;
-    std::set<uint32_t> seen;
-    std::vector<std::pair<uint32_t, uint16_t>> pending;
-    for (const WalkStart& start : starts) pending.emplace_back(start.node, start.key);
-    while (!pending.empty()) {
-        const auto [index, key] = pending.back();
-        pending.pop_back();
-        const auto node = NodeAt(image, index);
-        if (!node || !seen.insert(index).second) continue;
-        if (hvl::IsLeafKind(node->kind)) {
-            if (node->key() == key) kinds.insert(node->kind);
-            continue;
-        }
-        for (const uint32_t next : StepsOf(image, *node)) pending.emplace_back(next, key);
-    }
+    LeafReach reach(image, [&kinds](const Node& node) {
+        if (hvl::IsLeafKind(node.kind)) kinds.insert(node.kind);
+    });
+    for (const WalkStart& start : starts) (void)reach.Holds(start.node, start.key);
     return kinds;
 }
 

@@ -1,8 +1,11 @@
 // report_tables.cpp - the report's index and the pages of the side tables:
 // static choice lists, bundles, the layout table and the image check.
+#include <iterator>
 #include <set>
 #include <sstream>
 
+#include "drv/drv_bundle.h"
+#include "drv/drv_layout_record.h"
 #include "drv/drv_routes.h"
 #include "image/builtin_image.h"
 #include "image/image_graph.h"
@@ -29,13 +32,6 @@ std::string RecordWords(const uint8_t* records, uint32_t count, uint32_t size, u
     }
     return words;
 }
-
-struct RecordArray {
-    char name;
-    const uint8_t* records;
-    uint32_t count;
-    uint32_t size;
-};
 
 std::string RecordLink(char name, uint32_t index) {
     const std::string anchor = std::string("record-") + static_cast<char>(name - 'A' + 'a') + "-" + std::to_string(index);
@@ -116,11 +112,10 @@ void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& im
             "<table><tr><th>bundle</th><th>members (node)</th><th>answers</th></tr>\n";
     for (uint32_t b = 0; bundles.ids != nullptr && b < bundles.bundleCount; ++b) {
         std::string members;
-        for (uint32_t m = 0; m < bundles.length[b]; ++m) {
-            const uint32_t at = bundles.start[b] + m;
-            if (at >= bundles.memberCount) break;
+        const hvl::BundleMembers held = hvl::MembersOf(bundles, b);
+        for (uint32_t m = 0; m < held.held; ++m) {
             members += "<a href=\"" + ItemPageName(bundles.ids[b]) + "#member-" + std::to_string(m) + "\">" +
-                       std::to_string(bundles.members[at]) + "</a> ";
+                       std::to_string(held.roots[m]) + "</a> ";
         }
         std::string answers = "-";
         for (const ReportItem& item : items) {
@@ -131,35 +126,48 @@ void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& im
     files.push_back({kBundlesPage, html + "</table>\n" + PageEnd()});
 }
 
+// "s4, s9, ... and s81" in the order of a row's key fields.
+std::string KeySettingsPhrase() {
+    std::string phrase;
+    const std::size_t count = std::size(hvl::kLayoutKeySettings);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) phrase += k + 1 == count ? " and " : ", ";
+        phrase += "s" + std::to_string(hvl::kLayoutKeySettings[k]);
+    }
+    return phrase;
+}
+
 std::string LayoutTables(const hvl::DatabaseImage& image) {
     const hvl::LayoutTable& layout = image.layout;
     std::string html = "<p>" + std::to_string(layout.keyCount) +
                        " key rows choose the four records of the layout block (" + LayoutItemLink() +
-                       ") by settings s4, s9, s5, s8, s6 and s81; the first row that matches answers.</p>\n"
-                       "<h2 id=\"keys\">Key rows</h2>\n<table><tr><th>row</th><th>s4</th><th>s9</th><th>s5</th>"
-                       "<th>s8</th><th>s6</th><th>s81</th><th>A</th><th>B</th><th>C</th><th>D</th></tr>\n";
+                       ") by settings " + KeySettingsPhrase() +
+                       "; the first row that matches answers.</p>\n"
+                       "<h2 id=\"keys\">Key rows</h2>\n<table><tr><th>row</th>";
+    for (const uint32_t setting : hvl::kLayoutKeySettings) html += "<th>s" + std::to_string(setting) + "</th>";
+    for (const hvl::LayoutRecordSlot& slot : hvl::kLayoutRecordSlots) html += std::string("<th>") + slot.name + "</th>";
+    html += "</tr>\n";
     for (uint32_t r = 0; layout.keys != nullptr && r < layout.keyCount; ++r) {
         const hvl::LayoutKey& key = layout.keys[r];
         html += "<tr>" + Cell(std::to_string(r), "num");
-        for (const int16_t value : {key.setting4, key.setting9, key.setting5, key.setting8, key.setting6, key.setting81}) {
-            html += Cell(std::to_string(value), "num");
+        for (const int16_t value : hvl::LayoutKeyFields(key)) html += Cell(std::to_string(value), "num");
+        for (uint32_t slot = 0; slot < 4; ++slot) {
+            html += Cell(RecordLink(hvl::kLayoutRecordSlots[slot].name, hvl::LayoutRecordNumber(key, slot)), "num");
         }
-        html += Cell(RecordLink('A', key.recordA), "num") + Cell(RecordLink('B', key.recordB), "num") +
-                Cell(RecordLink('C', key.recordC), "num") + Cell(RecordLink('D', key.recordD), "num") + "</tr>\n";
+        html += "</tr>\n";
     }
     html += "</table>\n";
-    const RecordArray arrays[] = {{'A', layout.recordsA, layout.recordACount, hvl::kLayoutRecordASize},
-                                  {'B', layout.recordsB, layout.recordBCount, hvl::kLayoutRecordBSize},
-                                  {'C', layout.recordsC, layout.recordCCount, hvl::kLayoutRecordCSize},
-                                  {'D', layout.recordsD, layout.recordDCount, hvl::kLayoutRecordDSize}};
-    for (const RecordArray& array : arrays) {
-        html += "<h2 id=\"records-" + std::string(1, static_cast<char>(array.name - 'A' + 'a')) + "\">Records " +
-                array.name + "</h2>\n<p>" + std::to_string(array.count) + " records of " + std::to_string(array.size) +
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const char name = hvl::kLayoutRecordSlots[slot].name;
+        const uint32_t size = hvl::kLayoutRecordSlots[slot].size;
+        const hvl::LayoutRecordArray array = hvl::LayoutRecordsOf(layout, slot);
+        const std::string lower(1, static_cast<char>(name - 'A' + 'a'));
+        html += "<h2 id=\"records-" + lower + "\">Records " + name + "</h2>\n<p>" + std::to_string(array.count) +
+                " records of " + std::to_string(size) +
                 " bytes, as 16-bit words.</p>\n<table><tr><th>record</th><th>words</th></tr>\n";
         for (uint32_t i = 0; i < array.count; ++i) {
-            html += "<tr id=\"record-" + std::string(1, static_cast<char>(array.name - 'A' + 'a')) + "-" +
-                    std::to_string(i) + "\">" + Cell(std::to_string(i), "num") +
-                    Cell(RecordWords(array.records, array.count, array.size, i), "value") + "</tr>\n";
+            html += "<tr id=\"record-" + lower + "-" + std::to_string(i) + "\">" + Cell(std::to_string(i), "num") +
+                    Cell(RecordWords(array.records, array.count, size, i), "value") + "</tr>\n";
         }
         html += "</table>\n";
     }

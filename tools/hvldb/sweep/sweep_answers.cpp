@@ -4,16 +4,16 @@
 #include <algorithm>
 
 #include "printable_text.h"
+#include "request/request_record.h"
 #include "result_names.h"
 #include "value_text.h"
 
 namespace hvldb {
 namespace {
 
-// Every request of a sweep carries this many settings: enough for every
-// item (the layout block needs 82), so that a missing setting never hides
-// an answer. Settings no case tests stay 0.
-constexpr uint32_t kSweepSettingCount = 95;
+// Every request of a sweep is a full request, so that a missing setting
+// never hides an answer. Settings no case tests stay 0.
+constexpr uint32_t kSweepSettingCount = hvl::kFullRequestSettings;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "drv/drv_layout_record.h"
 #include "text/utf_codec.h"
 
 namespace hvldb {
@@ -56,10 +57,8 @@ bool DecodeChoices(std::span<const uint8_t> bytes, DecodedValue& value) {
 }
 
 bool DecodeLayout(std::span<const uint8_t> bytes, DecodedValue& value) {
-    if (bytes.size() != kLayoutBlockSize) return false;
-    constexpr struct { char name; uint32_t offset, size; } kRecords[] = {
-        {'A', 0, 48}, {'B', 48, 40}, {'C', 88, 36}, {'D', 124, 48}};
-    for (const auto& record : kRecords) {
+    if (bytes.size() != hvl::kLayoutAnswerSize) return false;
+    for (const hvl::LayoutRecordSlot& record : hvl::kLayoutRecordSlots) {
         LayoutRecordView view{record.name, record.offset, record.size, {}};
         for (uint32_t at = record.offset; at < record.offset + record.size; at += 2) {
             view.words.push_back(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));

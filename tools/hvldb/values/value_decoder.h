@@ -13,18 +13,13 @@
 
 namespace hvldb {
 
-// One of the four records of the 192-byte layout block.
+// One of the four records of the layout block.
 struct LayoutRecordView {
     char name;                    // 'A' to 'D'
     uint32_t offset;
     uint32_t size;
     std::vector<uint16_t> words;  // little-endian 16-bit words
 };
-
-// The block's records lie at these offsets; bytes 172 to 191 are reported
-// in its size but never written.
-constexpr uint32_t kLayoutBlockSize = 192;
-constexpr uint32_t kLayoutWrittenSize = 172;
 
 struct DecodedValue {
     AnswerShape shape = AnswerShape::Unknown;  // Unknown: shown as bytes only

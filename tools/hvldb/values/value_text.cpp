@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "drv/drv_layout_record.h"
 #include "printable_text.h"
 
 namespace hvldb {
@@ -100,7 +101,7 @@ void PrintLayout(std::ostream& out, const std::vector<LayoutRecordView>& records
         }
         out << '\n';
     }
-    out << indent << "bytes " << kLayoutWrittenSize << "-" << kLayoutBlockSize - 1
+    out << indent << "bytes " << hvl::kLayoutWrittenSize << "-" << hvl::kLayoutAnswerSize - 1
         << ": counted in the size, never written\n";
 }
 

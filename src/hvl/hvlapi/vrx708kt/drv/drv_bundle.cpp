@@ -28,13 +28,11 @@ bool HasBundleTable(const DatabaseImage& image) {
 // member without one under these settings.
 [[nodiscard]] int32_t WalkMembers(const DatabaseImage& image, uint32_t bundle, const RequestRecord* request,
                                   LeafRef* pieces) {
-    const BundleTable& table = image.bundles;
-    const uint32_t length = table.length[bundle];
-    const uint32_t start = table.start[bundle];
-    for (uint32_t j = 0; j < length; ++j) {
-        if (!SliceFits(start, j + 1, table.memberCount)) return RESULT_ERROR;
+    const BundleMembers members = MembersOf(image.bundles, bundle);
+    for (uint32_t j = 0; j < members.length; ++j) {
+        if (j >= members.held) return RESULT_ERROR;
         NodeEntry member{};
-        if (!NodeAt(image, table.members[start + j], &member)) return RESULT_ERROR;
+        if (!NodeAt(image, members.roots[j], &member)) return RESULT_ERROR;
         pieces[j] = LeafRef{0, 0};
         const int32_t walked =
             WalkNode(image, kFragmentItem, request, member.head, member.tail, &pieces[j]);
@@ -85,13 +83,17 @@ bool IsEmpty(const LeafRef& piece) { return NodeKindOf(piece.head) == 0; }
 
 }  // namespace
 
+uint32_t FindBundle(const BundleTable& table, uint16_t id) {
+    return table.ids != nullptr ? FirstEqual16(table.ids, table.bundleCount, id) : table.bundleCount;
+}
+
 int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
                    uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
     assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     if (!HasBundleTable(image)) return RESULT_NO_VALUE;
     const BundleTable& table = image.bundles;
     const auto id = static_cast<uint16_t>(itemId);
-    const uint32_t bundle = FirstEqual16(table.ids, table.bundleCount, id);
+    const uint32_t bundle = FindBundle(table, id);
     if (bundle == table.bundleCount) return RESULT_NO_VALUE;
 
     const uint32_t count = table.length[bundle];

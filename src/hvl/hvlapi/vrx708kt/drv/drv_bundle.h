@@ -9,6 +9,25 @@
 
 namespace hvl {
 
+// The members of one bundle: the node indexes of the subtrees each yielding
+// one fragment, in member order.
+struct BundleMembers {
+    const uint32_t* roots;
+    uint32_t length;  // members the bundle row names
+    uint32_t held;    // of those, how many the member array holds (all, but in a corrupt image)
+};
+
+// Position of id's bundle in the table (the first row for id), or bundleCount.
+[[nodiscard]] uint32_t FindBundle(const BundleTable& table, uint16_t id);
+
+// The members of the bundle at position (below bundleCount).
+[[nodiscard]] inline BundleMembers MembersOf(const BundleTable& table, uint32_t position) {
+    const uint32_t start = table.start[position];
+    const uint32_t length = table.length[position];
+    const uint32_t room = start < table.memberCount ? table.memberCount - start : 0;
+    return {table.members + (room != 0 ? start : 0), length, length < room ? length : room};
+}
+
 // Joins, without gaps and in member order, the first fragment (item 0x5008)
 // found under each member of the bundle for itemId. RESULT_NO_VALUE when the
 // image has no bundle for the id. On RESULT_OK the size word holds the bytes

@@ -12,17 +12,14 @@ namespace hvl {
 namespace {
 
 constexpr uint32_t kLayoutSettingCount = 82;  // setting 81 is the highest key
-constexpr uint32_t kOffsetA = 0;
-constexpr uint32_t kOffsetB = kOffsetA + kLayoutRecordASize;
-constexpr uint32_t kOffsetC = kOffsetB + kLayoutRecordBSize;
-constexpr uint32_t kOffsetD = kOffsetC + kLayoutRecordCSize;
-static_assert(kOffsetB == 48 && kOffsetC == 88 && kOffsetD == 124 &&
-                  kOffsetD + kLayoutRecordDSize == 172 && 172 <= kLayoutAnswerSize,
-              "records lie back to back in the first 172 bytes of the answer");
+static_assert(kLayoutKeySettings[5] + 1 == kLayoutSettingCount);
 
 bool HasLayoutTable(const LayoutTable& table) {
-    return table.keys != nullptr && table.recordsA != nullptr && table.recordsB != nullptr &&
-           table.recordsC != nullptr && table.recordsD != nullptr;
+    if (table.keys == nullptr) return false;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        if (LayoutRecordsOf(table, slot).records == nullptr) return false;
+    }
+    return true;
 }
 
 // The row key that the request's key settings make; false when one lies
@@ -37,8 +34,10 @@ bool LayoutKeyOf(const int32_t* settings, LayoutRowKey* key) {
 }
 
 bool RecordsInRange(const LayoutTable& table, const LayoutKey& key) {
-    return key.recordA < table.recordACount && key.recordB < table.recordBCount &&
-           key.recordC < table.recordCCount && key.recordD < table.recordDCount;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        if (LayoutRecordNumber(key, slot) >= LayoutRecordsOf(table, slot).count) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -65,10 +64,11 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
     // A row naming a record the arrays do not hold is a corrupt image.
     if (!RecordsInRange(table, key)) return RESULT_ERROR;
     auto* out = static_cast<uint8_t*>(buffer);
-    std::memcpy(out + kOffsetA, table.recordsA + std::size_t{key.recordA} * kLayoutRecordASize, kLayoutRecordASize);
-    std::memcpy(out + kOffsetB, table.recordsB + std::size_t{key.recordB} * kLayoutRecordBSize, kLayoutRecordBSize);
-    std::memcpy(out + kOffsetC, table.recordsC + std::size_t{key.recordC} * kLayoutRecordCSize, kLayoutRecordCSize);
-    std::memcpy(out + kOffsetD, table.recordsD + std::size_t{key.recordD} * kLayoutRecordDSize, kLayoutRecordDSize);
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const LayoutRecordSlot& at = kLayoutRecordSlots[slot];
+        const uint8_t* records = LayoutRecordsOf(table, slot).records;
+        std::memcpy(out + at.offset, records + std::size_t{LayoutRecordNumber(key, slot)} * at.size, at.size);
+    }
     *sizeNeeded = kLayoutAnswerSize;
     return RESULT_OK;
 }

@@ -60,8 +60,8 @@ uint32_t FirstStopInBlocks(const NodeEntry* nodes, uint32_t count, uint32_t read
 }
 
 uint32_t FirstLayoutRow(const LayoutKey* rows, uint32_t count, const LayoutRowKey& key) {
-    static_assert(offsetof(LayoutKey, setting4) == 0 && offsetof(LayoutKey, setting9) == 2 && sizeof(LayoutKey) == 20,
-                  "a row is 20 bytes and begins with its first two key fields");
+    static_assert(sizeof(LayoutKey) == 20 && kLayoutKeyBytes >= 4,
+                  "a row is 20 bytes and begins with its key, whose first two fields make one word");
     uint32_t leading = 0;
     std::memcpy(&leading, key.fields, sizeof leading);
     const auto leadingOf = [rows](uint32_t at) {

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/sse2.h"
 #include "image/database_image.h"
@@ -121,17 +122,19 @@ constexpr uint32_t kShortestNodeBlockScan = 4;
     return at;
 }
 
-// The key fields of a layout key row, as one row holds them.
+// The key fields of a layout key row, as one row holds them (its first
+// kLayoutKeyBytes bytes); which setting each field holds is the Drv layout's.
 struct LayoutRowKey {
     int16_t fields[6];
 };
+static_assert(sizeof(LayoutRowKey) == kLayoutKeyBytes);
 
 // True when a row whose first two key fields hold the key's (the block scan
 // has compared those as one word) holds the key's other four too.
 [[nodiscard]] inline bool LayoutRowRestHolds(const LayoutKey& row, const LayoutRowKey& key) {
-    assert(row.setting4 == key.fields[0] && row.setting9 == key.fields[1]);
-    return row.setting5 == key.fields[2] && row.setting8 == key.fields[3] && row.setting6 == key.fields[4] &&
-           row.setting81 == key.fields[5];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
+    assert(std::memcmp(bytes, key.fields, 4) == 0);
+    return std::memcmp(bytes + 4, key.fields + 2, kLayoutKeyBytes - 4) == 0;
 }
 
 // Position of the first of rows[0, count) whose six key fields are key, or

@@ -7,11 +7,16 @@
 
 namespace hvl {
 
+uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id) {
+    if (image.itemIds == nullptr || image.itemRoots == nullptr) return image.itemCount;
+    return FirstEqual16(image.itemIds, image.itemCount, id);
+}
+
 int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) {
         return RESULT_ERROR;
     }
-    const uint32_t position = FirstEqual16(image.itemIds, image.itemCount, id);
+    const uint32_t position = ItemIndexPosition(image, id);
     if (position == image.itemCount) return RESULT_NO_ITEM;
 
     return NodeAt(image, image.itemRoots[position], root) ? RESULT_OK : RESULT_ERROR;

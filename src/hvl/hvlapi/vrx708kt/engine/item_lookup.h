@@ -12,6 +12,10 @@
 
 namespace hvl {
 
+// Position of id's first entry in the item index (the entry that answers),
+// or itemCount when the index holds none or the image has no index.
+[[nodiscard]] uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id);
+
 // Finds id in the item index (first entry wins) and reads its root node:
 // RESULT_NO_ITEM when absent, RESULT_ERROR for a missing index or a root
 // outside the node table.

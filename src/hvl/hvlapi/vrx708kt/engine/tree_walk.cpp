@@ -161,9 +161,11 @@ struct RunInTable {
                 haveSetting = true;
             }
             // Guards of other values are passed over a block at a time, to
-            // the Guard of the setting's value or the next other child.
+            // the Guard of the setting's value or the next other child: the
+            // first child the guard rule admits.
             current = FirstStopIn(walk.image, nodes, current, GuardProbe(setting));
             if (current == nodes.end) break;
+            assert(GuardAdmits(*current, setting));
         }
         const NodeEntry child = *current;
         const int32_t result = NodeKindOf(child.head) == KIND_GUARD
@@ -286,19 +288,14 @@ struct StringArgument {
     const NodeRun cases = RunOfKnownKind(image, node);
     const uint16_t stringIndex = KeyOf(node.tail);
     const RunInTable nodes = InTable(image, cases);
-    // The tables a case reads, held apart from the image for the scan.
-    const NodeEntry* const table = image.nodes;
-    const uint32_t tableSize = image.nodeCount;
-    const uint8_t* const pool = image.stringPool;
-    const uint32_t poolSize = image.stringCount;
     StringArgument argument;
     for (const NodeEntry* at = nodes.begin; at != nodes.end; ++at) {
         const NodeEntry current = *at;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_STRING_CASE) {
-            if (current.tail >= tableSize) return Answered(RESULT_ERROR);
-            const NodeEntry text = table[current.tail];
-            if (NodeKindOf(text.head) != KIND_LEAF_BYTES) return Answered(RESULT_ERROR);
+            const uint8_t* text = nullptr;
+            uint16_t length = 0;
+            if (!StringCaseText(image, current, &text, &length)) return Answered(RESULT_ERROR);
             if (argument.text == nullptr) {
                 // Needed only once a StringCase is reached; then taken once.
                 const RequestRecord* request = walk.request;
@@ -308,12 +305,11 @@ struct StringArgument {
                 argument.text = request->strings[stringIndex];
                 if (argument.text == nullptr) argument.text = "";
             }
-            const uint32_t offset = OperandOf(text.head);
-            const uint16_t length = CountOf(text.tail);
-            if (pool == nullptr || !SliceFits(offset, length, poolSize)) return Answered(RESULT_ERROR);
+            // The string-case rule, tested cheapest first: most cases differ
+            // from the argument in length, then in the first byte.
             if (!ArgumentLengthIs(argument, length)) continue;
             const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
-            if (length != 0 && (pool[offset] != bytes[0] || BytesEqual(pool + offset, bytes, length) != 1)) continue;
+            if (length != 0 && (text[0] != bytes[0] || BytesEqual(text, bytes, length) != 1)) continue;
         } else if (kind != KIND_DEFAULT_CASE) {
             return Answered(RESULT_ERROR);
         }

@@ -6,6 +6,7 @@
 // first, so a corrupt image yields RESULT_ERROR, never a stray read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hvl {
@@ -111,6 +112,10 @@ struct LayoutKey {
     uint16_t recordD;
 };
 static_assert(sizeof(LayoutKey) == 20, "LayoutKey is a 20-byte row");
+// The key fields come first: a row's first 12 bytes are its key, compared
+// as bytes by the row scan.
+constexpr std::size_t kLayoutKeyBytes = 6 * sizeof(int16_t);
+static_assert(offsetof(LayoutKey, recordA) == kLayoutKeyBytes, "a row's key fields come before its record numbers");
 
 constexpr uint32_t kLayoutRecordASize = 48;
 constexpr uint32_t kLayoutRecordBSize = 40;

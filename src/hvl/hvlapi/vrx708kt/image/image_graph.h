@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "image/database_image.h"
 
@@ -179,27 +180,77 @@ constexpr void ForEachDescent(const DatabaseImage& image, NodeEntry node, Visit&
     });
 }
 
-// Whether a case of a value selector takes a value.
+// Whether a case of a selector takes a value or a string.
 enum class CaseMatch : uint8_t { No, Yes, Broken };
 
-// The value-case rule: a ValueCase takes the value equal to its tail, a
-// DefaultCase takes every value, a RangeCase takes int32Pool[j] <= value <=
-// int32Pool[j + 1] for j its tail. Broken for any other kind, or a range
-// outside the pool.
-[[nodiscard]] constexpr CaseMatch MatchValueCase(const DatabaseImage& image, NodeEntry choice, int32_t value) {
+// The values a ValueCase or a RangeCase takes, low to high inclusive: the
+// value equal to a ValueCase's tail, or int32Pool[j] to int32Pool[j + 1] for
+// a RangeCase's tail j. False for any other kind, or a range outside the pool.
+[[nodiscard]] constexpr bool CaseValues(const DatabaseImage& image, NodeEntry choice, int32_t* low, int32_t* high) {
     switch (NodeKindOf(choice.head)) {
         case KIND_VALUE_CASE:
-            return choice.tail == static_cast<uint32_t>(value) ? CaseMatch::Yes : CaseMatch::No;
-        case KIND_DEFAULT_CASE:
-            return CaseMatch::Yes;
+            *low = *high = static_cast<int32_t>(choice.tail);
+            return true;
         case KIND_RANGE_CASE: {
             const uint32_t j = choice.tail;
-            if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return CaseMatch::Broken;
-            return image.int32Pool[j] <= value && value <= image.int32Pool[j + 1] ? CaseMatch::Yes : CaseMatch::No;
+            if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return false;
+            *low = image.int32Pool[j];
+            *high = image.int32Pool[j + 1];
+            return true;
         }
         default:
-            return CaseMatch::Broken;
+            return false;
     }
+}
+
+// The value-case rule: a DefaultCase takes every value, a ValueCase or a
+// RangeCase the values CaseValues gives. Broken for any other kind, or a
+// range outside the pool.
+[[nodiscard]] constexpr CaseMatch MatchValueCase(const DatabaseImage& image, NodeEntry choice, int32_t value) {
+    if (NodeKindOf(choice.head) == KIND_DEFAULT_CASE) return CaseMatch::Yes;
+    int32_t low = 0;
+    int32_t high = 0;
+    if (!CaseValues(image, choice, &low, &high)) return CaseMatch::Broken;
+    return low <= value && value <= high ? CaseMatch::Yes : CaseMatch::No;
+}
+
+// The guard rule: a child of a GuardedSequence is walked unless it is a Guard
+// whose key is another value than the sequence's setting holds.
+[[nodiscard]] constexpr bool GuardAdmits(NodeEntry child, int32_t setting) {
+    return NodeKindOf(child.head) != KIND_GUARD || static_cast<int32_t>(KeyOf(child.tail)) == setting;
+}
+
+// The text a StringCase compares with: the bytes of the LeafBytes node its
+// tail names. False when that node or its bytes lie outside the tables, or
+// the node is of another kind.
+[[nodiscard]] constexpr bool StringCaseText(const DatabaseImage& image, NodeEntry stringCase, const uint8_t** text,
+                                            uint16_t* length) {
+    if (image.nodes == nullptr || stringCase.tail >= image.nodeCount) return false;
+    const NodeEntry bytes = image.nodes[stringCase.tail];
+    if (NodeKindOf(bytes.head) != KIND_LEAF_BYTES) return false;
+    const uint32_t offset = OperandOf(bytes.head);
+    const uint16_t count = CountOf(bytes.tail);
+    if (image.stringPool == nullptr || !SliceFits(offset, count, image.stringCount)) return false;
+    *text = image.stringPool + offset;
+    *length = count;
+    return true;
+}
+
+// The string-case rule: a DefaultCase takes every argument, a StringCase the
+// argument whose bytes are its text, no more and no fewer. Broken for any
+// other kind, or a StringCase whose text StringCaseText cannot find.
+[[nodiscard]] constexpr CaseMatch MatchStringCase(const DatabaseImage& image, NodeEntry choice,
+                                                  std::string_view argument) {
+    const uint8_t kind = NodeKindOf(choice.head);
+    if (kind == KIND_DEFAULT_CASE) return CaseMatch::Yes;
+    const uint8_t* text = nullptr;
+    uint16_t length = 0;
+    if (kind != KIND_STRING_CASE || !StringCaseText(image, choice, &text, &length)) return CaseMatch::Broken;
+    if (argument.size() != length) return CaseMatch::No;
+    for (uint16_t i = 0; i < length; ++i) {
+        if (static_cast<uint8_t>(argument[i]) != text[i]) return CaseMatch::No;
+    }
+    return CaseMatch::Yes;
 }
 
 }  // namespace hvl
