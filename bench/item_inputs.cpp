@@ -41,15 +41,9 @@ bool AddListReads(uint16_t item, const hvl::DrvRouteRow& row, std::set<uint32_t>
     bool known = true;
     if (row.route == hvl::DrvRoute::DatabaseList) known = AddItemReads(item, settings, strings);
     if (row.dependentSetting != hvl::kNoRuleField) settings.insert(row.dependentSetting);
-    for (uint8_t d = 0; known && d < row.dependentCount; ++d) {
-        known = AddItemReads(row.dependents[d].item, settings, strings);
-    }
-    if (known && row.availableList != hvl::kNoRuleField) {
-        known = AddItemReads(row.availableList, settings, strings);
-    }
-    if (known && !row.endsBeforeDefault && row.defaultPair != hvl::kNoRuleField) {
-        known = AddItemReads(row.defaultPair, settings, strings);
-    }
+    hvl::ForEachConsultedItem(row, [&](uint16_t consulted, hvl::Consulted) {
+        known = known && AddItemReads(consulted, settings, strings);
+    });
     return known;
 }
 

@@ -31,6 +31,55 @@ static void PrintUsage(const char* program) {
             program, kMaxSettings - 1);
 }
 
+/* Reads the INDEX=VALUE arguments into settings; *count is one above the
+ * highest index set. 0 (with a message) when one is malformed. */
+static int ParseSettings(int argc, char** argv, int32_t* settings, uint32_t* count) {
+    for (int i = 0; i < argc; ++i) {
+        char* equals = strchr(argv[i], '=');
+        uint32_t index = 0;
+        int32_t value = 0;
+        if (equals == NULL) {
+            fprintf(stderr, "malformed setting (want INDEX=VALUE): %s\n", argv[i]);
+            return 0;
+        }
+        *equals = '\0';
+        if (!HvlQueryParseUnsigned(argv[i], kMaxSettings - 1, &index)) {
+            fprintf(stderr, "malformed setting index '%s' (expected 0 to %d, decimal or 0x-hex)\n", argv[i],
+                    kMaxSettings - 1);
+            return 0;
+        }
+        if (!HvlQueryParseSetting(equals + 1, &value)) {
+            fprintf(stderr,
+                    "malformed value of setting %s: '%s' (expected -2147483648 to 2147483647, or 0x-hex up to "
+                    "0xFFFFFFFF)\n",
+                    argv[i], equals + 1);
+            return 0;
+        }
+        settings[index] = value;
+        if (index + 1 > *count) *count = index + 1;
+    }
+    return 1;
+}
+
+/* Asks in two calls, as a driver does: the size, then the value in a buffer
+ * of that size. Prints the answer; the exit status. */
+static int Ask(HvlQueryAccess access, uint32_t item, const RequestRecord* request) {
+    uint32_t size = 0;
+    int32_t result = access(item, request, 0, NULL, &size);
+    if (result != RESULT_MORE_DATA) {
+        printf("result %d (no value)\n", (int)result);
+        return 1;
+    }
+    unsigned char* buffer = malloc(size ? size : 1);
+    if (buffer == NULL) return 1;
+    result = access(item, request, size, buffer, &size);
+    printf("result %d, %u bytes:", (int)result, (unsigned)size);
+    for (uint32_t i = 0; result == RESULT_OK && i < size; ++i) printf(" %02x", buffer[i]);
+    printf("\n");
+    free(buffer);
+    return result == RESULT_OK ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         PrintUsage(argv[0]);
@@ -49,52 +98,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "malformed item id '%s' (expected 0 to 65535, decimal or 0x-hex)\n", argv[2]);
         return 2;
     }
-
     int32_t settings[kMaxSettings] = {0};
     uint32_t settingCount = 0;
-    for (int i = 3; i < argc; ++i) {
-        char* equals = strchr(argv[i], '=');
-        uint32_t index = 0;
-        int32_t value = 0;
-        if (equals == NULL) {
-            fprintf(stderr, "malformed setting (want INDEX=VALUE): %s\n", argv[i]);
-            return 2;
-        }
-        *equals = '\0';
-        if (!HvlQueryParseUnsigned(argv[i], kMaxSettings - 1, &index)) {
-            fprintf(stderr, "malformed setting index '%s' (expected 0 to %d, decimal or 0x-hex)\n", argv[i],
-                    kMaxSettings - 1);
-            return 2;
-        }
-        if (!HvlQueryParseSetting(equals + 1, &value)) {
-            fprintf(stderr,
-                    "malformed value of setting %s: '%s' (expected -2147483648 to 2147483647, or 0x-hex up to "
-                    "0xFFFFFFFF)\n",
-                    argv[i], equals + 1);
-            return 2;
-        }
-        settings[index] = value;
-        if (index + 1 > settingCount) settingCount = index + 1;
-    }
+    if (!ParseSettings(argc - 3, argv + 3, settings, &settingCount)) return 2;
 
     RequestRecord request = {0};
     request.settingCount = settingCount;
     request.settings = settingCount ? settings : NULL;
-
-    /* First call: no buffer, learn the size. */
-    uint32_t size = 0;
-    int32_t result = access(item, &request, 0, NULL, &size);
-    if (result != RESULT_MORE_DATA) {
-        printf("result %d (no value)\n", (int)result);
-        return 1;
-    }
-    /* Second call: a buffer of that size. */
-    unsigned char* buffer = malloc(size ? size : 1);
-    if (buffer == NULL) return 1;
-    result = access(item, &request, size, buffer, &size);
-    printf("result %d, %u bytes:", (int)result, (unsigned)size);
-    for (uint32_t i = 0; result == RESULT_OK && i < size; ++i) printf(" %02x", buffer[i]);
-    printf("\n");
-    free(buffer);
-    return result == RESULT_OK ? 0 : 1;
+    return Ask(access, item, &request);
 }

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "printable_text.h"
+
 namespace hvldb {
 namespace {
 
@@ -70,6 +72,10 @@ std::optional<uint16_t> ParseItemId(std::string_view text) {
     return static_cast<uint16_t>(value);
 }
 
+std::string MalformedItemId(std::string_view text) {
+    return "malformed item id '" + PrintableText(text) + "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)";
+}
+
 std::string HexId(uint32_t id) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%04X", id);
@@ -78,7 +84,7 @@ std::string HexId(uint32_t id) {
 
 uint16_t DefaultPairOf(uint16_t id) {
     const hvl::DrvRouteRow* row = hvl::FindDrvRoute(id);
-    return row == nullptr || row->defaultPair == hvl::kNoRuleField ? 0 : row->defaultPair;
+    return row == nullptr || !hvl::MarksDefault(*row) ? 0 : row->defaultPair;
 }
 
 std::optional<uint16_t> StaticListSettingOf(uint16_t id) {

@@ -26,6 +26,9 @@ struct PartitionInfo {
     AccessFunction access;
 };
 
+// True for the Drv partition, whose routes answer some ids without a tree.
+[[nodiscard]] inline bool IsDrv(const PartitionInfo& partition) { return partition.partition == hvl::Partition::Drv; }
+
 // Looks a partition up by name, ignoring case.
 const PartitionInfo* FindPartition(std::string_view name);
 
@@ -38,6 +41,10 @@ std::string PartitionNames();
 // Parses an item id in decimal or 0x-hex; nothing when it is not a number
 // from 0 to 0xFFFF.
 std::optional<uint16_t> ParseItemId(std::string_view text);
+
+// "malformed item id 'TEXT' (expected ...)": what is said of a text that
+// ParseItemId refuses, TEXT escaped for the terminal.
+std::string MalformedItemId(std::string_view text);
 
 // "0x1012".
 std::string HexId(uint32_t id);

@@ -5,6 +5,7 @@
 
 #include "engine/leaf_read.h"
 #include "image/image_graph.h"
+#include "printable_text.h"
 
 namespace hvldb {
 
@@ -47,6 +48,25 @@ std::optional<std::string> CaseString(const hvl::DatabaseImage& image, const Nod
     uint16_t length = 0;
     if (!hvl::StringCaseText(image, stringCase.entry(), &text, &length)) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(text), length);
+}
+
+std::optional<std::string> CaseText(const hvl::DatabaseImage& image, const Node& choice) {
+    int32_t low = 0;
+    int32_t high = 0;
+    switch (choice.kind) {
+        case hvl::KIND_DEFAULT_CASE: return "default";
+        case hvl::KIND_STRING_CASE: {
+            const auto text = CaseString(image, choice);
+            if (!text) return std::nullopt;
+            return QuoteText(*text);
+        }
+        case hvl::KIND_VALUE_CASE:
+        case hvl::KIND_RANGE_CASE:
+            if (!hvl::CaseValues(image, choice.entry(), &low, &high)) return std::nullopt;
+            if (choice.kind == hvl::KIND_VALUE_CASE) return std::to_string(low);
+            return std::to_string(low) + ".." + std::to_string(high);
+        default: return "";
+    }
 }
 
 std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Node& leaf) {

@@ -39,6 +39,10 @@ std::string ReadsOf(const hvl::DatabaseImage& image, const Node& node);
 // The bytes of a StringCase's string, or nothing when its node is broken.
 std::optional<std::string> CaseString(const hvl::DatabaseImage& image, const Node& stringCase);
 
+// What a case takes, as people write it: "12", "1..5", a quoted string, or
+// "default". Nothing for a broken case; empty for a node that is no case.
+std::optional<std::string> CaseText(const hvl::DatabaseImage& image, const Node& choice);
+
 // A pool leaf's stored value, decoded as the library delivers it; a
 // computed leaf has none (nothing is returned).
 std::optional<DecodedValue> LeafValue(const hvl::DatabaseImage& image, const Node& leaf);

@@ -59,12 +59,12 @@ bool SummarizeItem(const hvl::DatabaseImage& image, uint16_t id, ItemSummary* su
     return true;
 }
 
-ItemSummary SummarizeStarts(const hvl::DatabaseImage& image, uint16_t id, const std::vector<SummaryStart>& starts) {
+ItemSummary SummarizeStarts(const hvl::DatabaseImage& image, uint16_t id, const std::vector<WalkStart>& starts) {
     ItemSummary summary;
     summary.id = id;
     const PartitionInfo* partition = PartitionOf(id);
     summary.partition = partition != nullptr ? partition->name : "internal";
-    for (const SummaryStart& start : starts) Scan(image, summary, start.node, start.key);
+    for (const WalkStart& start : starts) Scan(image, summary, start.node, start.key);
     return summary;
 }
 

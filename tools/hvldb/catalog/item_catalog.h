@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/database_image.h"
+#include "walk_start.h"
 
 namespace hvldb {
 
@@ -31,15 +32,9 @@ std::vector<ItemSummary> SummarizeItems(const hvl::DatabaseImage& image);
 // is not in the index.
 bool SummarizeItem(const hvl::DatabaseImage& image, uint16_t id, ItemSummary* summary);
 
-// Where an answer is looked for outside the index: a node and the key of
-// the leaves that answer there (a bundle member's fragments, a default pair).
-struct SummaryStart {
-    uint32_t node;
-    uint16_t key;
-};
-
 // The summary of an id that the Drv routes answer from side tables: the
-// leaves and tests below each start; root is left 0.
-ItemSummary SummarizeStarts(const hvl::DatabaseImage& image, uint16_t id, const std::vector<SummaryStart>& starts);
+// leaves and tests below each start (a bundle member's fragments, a default
+// pair); root is left 0.
+ItemSummary SummarizeStarts(const hvl::DatabaseImage& image, uint16_t id, const std::vector<WalkStart>& starts);
 
 }  // namespace hvldb

@@ -12,22 +12,6 @@
 namespace hvldb {
 namespace {
 
-// How the Drv routes answer id, "tree" for an id they leave to the index.
-std::string AnswerOf(uint16_t id) {
-    const hvl::DrvRouteRow* row = PartitionOf(id) != nullptr && PartitionOf(id)->partition == hvl::Partition::Drv
-                                      ? hvl::FindDrvRoute(id)
-                                      : nullptr;
-    if (row == nullptr) return "tree";
-    switch (row->route) {
-        case hvl::DrvRoute::DatabaseList: return row->strictDefault ? "strict list" : "database list";
-        case hvl::DrvRoute::StaticList: return "static list";
-        case hvl::DrvRoute::Bundle: return "bundle";
-        case hvl::DrvRoute::Layout: return "layout";
-        case hvl::DrvRoute::Plain: break;
-    }
-    return "tree";
-}
-
 // The settings the layout block is looked up by: those its sweep varies.
 void AddLayoutSettings(const hvl::DatabaseImage& image, const SweepItem& item, ItemSummary* summary) {
     for (const Assignment& assignment : SweepAssignments(image, item)) {
@@ -36,6 +20,34 @@ void AddLayoutSettings(const hvl::DatabaseImage& image, const SweepItem& item, I
 }
 
 }  // namespace
+
+AnswerKind AnswerKindOf(uint16_t id) {
+    const PartitionInfo* partition = PartitionOf(id);
+    if (partition == nullptr) return AnswerKind::Internal;
+    const hvl::DrvRouteRow* row = IsDrv(*partition) ? hvl::FindDrvRoute(id) : nullptr;
+    if (row == nullptr) return AnswerKind::Tree;
+    switch (row->route) {
+        case hvl::DrvRoute::DatabaseList: return row->strictDefault ? AnswerKind::StrictList : AnswerKind::DatabaseList;
+        case hvl::DrvRoute::StaticList: return AnswerKind::StaticList;
+        case hvl::DrvRoute::Bundle: return AnswerKind::Bundle;
+        case hvl::DrvRoute::Layout: return AnswerKind::Layout;
+        case hvl::DrvRoute::Plain: break;
+    }
+    return AnswerKind::Tree;
+}
+
+const char* AnswerKindName(AnswerKind kind) {
+    switch (kind) {
+        case AnswerKind::Tree: return "tree";
+        case AnswerKind::DatabaseList: return "database list";
+        case AnswerKind::StrictList: return "strict list";
+        case AnswerKind::StaticList: return "static list";
+        case AnswerKind::Bundle: return "bundle";
+        case AnswerKind::Layout: return "layout";
+        case AnswerKind::Internal: return "internal";
+    }
+    return "tree";
+}
 
 std::vector<ListedItem> ListItems(const hvl::DatabaseImage& image, bool internal) {
     std::vector<ListedItem> items;
@@ -46,7 +58,7 @@ std::vector<ListedItem> ListItems(const hvl::DatabaseImage& image, bool internal
         if (!isPublic && !internal) continue;
         ListedItem item;
         item.indexed = true;
-        item.answer = isPublic ? AnswerOf(summary.id) : "internal";
+        item.answer = AnswerKindOf(summary.id);
         item.defaultPair = isPublic ? DefaultPairOf(summary.id) : 0;
         item.summary = std::move(summary);
         items.push_back(std::move(item));
@@ -55,18 +67,16 @@ std::vector<ListedItem> ListItems(const hvl::DatabaseImage& image, bool internal
     for (const SweepItem& sweepItem : SweepItems(image)) {
         if (indexed.contains(sweepItem.id)) continue;
         ListedItem item;
-        item.answer = AnswerOf(sweepItem.id);
+        item.answer = AnswerKindOf(sweepItem.id);
         item.defaultPair = DefaultPairOf(sweepItem.id);
         item.listSetting = StaticListSettingOf(sweepItem.id);
-        std::vector<SummaryStart> starts;
-        for (const WalkStart& start : sweepItem.starts) starts.push_back({start.node, start.key});
-        item.summary = SummarizeStarts(image, sweepItem.id, starts);
-        if (item.answer == "bundle") {
+        item.summary = SummarizeStarts(image, sweepItem.id, sweepItem.starts);
+        if (item.answer == AnswerKind::Bundle) {
             for (const WalkStart& start : sweepItem.starts) {
                 if (start.key == hvl::kFragmentItem) item.members.push_back(start.node);
             }
         }
-        if (item.answer == "layout") AddLayoutSettings(image, sweepItem, &item.summary);
+        if (item.answer == AnswerKind::Layout) AddLayoutSettings(image, sweepItem, &item.summary);
         items.push_back(std::move(item));
     }
     std::stable_sort(items.begin(), items.end(),
@@ -75,14 +85,14 @@ std::vector<ListedItem> ListItems(const hvl::DatabaseImage& image, bool internal
 }
 
 std::string AnswerText(const ListedItem& item) {
-    if (item.answer == "bundle") {
+    if (item.answer == AnswerKind::Bundle) {
         std::string text = "bundle of " + std::to_string(item.members.size()) + " member" +
                            (item.members.size() == 1 ? "" : "s") + " (nodes";
         for (const uint32_t node : item.members) text += " " + std::to_string(node);
         return text + ")";
     }
-    std::string text = item.answer;
-    if (item.answer == "static list" && item.listSetting) text += " of s" + std::to_string(*item.listSetting);
+    std::string text = AnswerKindName(item.answer);
+    if (item.answer == AnswerKind::StaticList && item.listSetting) text += " of s" + std::to_string(*item.listSetting);
     if (item.defaultPair != 0) text += ", default " + HexId(item.defaultPair);
     return text;
 }

@@ -68,7 +68,7 @@ std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
     for (const uint16_t id : ids) {
         SweepItem item{id, PartitionOf(id), {}};
         if (item.partition == nullptr) continue;
-        const bool drv = item.partition->access == HVL_AccessDrvDataBase;
+        const bool drv = IsDrv(*item.partition);
         if (drv && hvl::DrvRouteOf(id) == hvl::DrvRoute::Bundle) {
             if (const uint32_t b = hvl::FindBundle(image.bundles, id); b != image.bundles.bundleCount) {
                 const hvl::BundleMembers members = hvl::MembersOf(image.bundles, b);
@@ -88,7 +88,7 @@ std::vector<SweepItem> SweepItems(const hvl::DatabaseImage& image) {
 }
 
 std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const SweepItem& item) {
-    if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
+    if (IsDrv(*item.partition) && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
         return LayoutAssignments(image);
     }
     return EnumerateAssignments(image, item.starts, CollectDomain(image, item.starts));
@@ -96,7 +96,7 @@ std::vector<Assignment> SweepAssignments(const hvl::DatabaseImage& image, const 
 
 void ForEachSweepAssignment(const hvl::DatabaseImage& image, const SweepItem& item,
                             const std::function<bool(Assignment&)>& visit) {
-    if (item.partition->access == HVL_AccessDrvDataBase && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
+    if (IsDrv(*item.partition) && hvl::DrvRouteOf(item.id) == hvl::DrvRoute::Layout) {
         for (Assignment& assignment : LayoutAssignments(image)) {
             if (!visit(assignment)) return;
         }

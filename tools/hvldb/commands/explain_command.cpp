@@ -62,8 +62,7 @@ int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ost
     }
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb explain: malformed item id '" << PrintableText(options.item)
-            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        err << "hvldb explain: " << MalformedItemId(options.item) << '\n';
         return kExitUsage;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();

@@ -50,8 +50,7 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
     const GraphFormat format = options.format == "dot" ? GraphFormat::Dot : GraphFormat::Svg;
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb explain: malformed item id '" << PrintableText(options.item)
-            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        err << "hvldb explain: " << MalformedItemId(options.item) << '\n';
         return kExitUsage;
     }
     RequestArgs args;

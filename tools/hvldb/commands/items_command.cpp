@@ -67,8 +67,8 @@ nlohmann::ordered_json ItemJson(const ListedItem& item) {
         {"root", item.indexed ? nlohmann::ordered_json(summary.root) : nlohmann::ordered_json()},
         {"leafKinds", kinds},            {"settings", summary.settings},
         {"strings", summary.strings},    {"other", summary.other},
-        {"answer", item.answer}};
-    if (item.answer == "bundle") json["members"] = item.members;
+        {"answer", AnswerKindName(item.answer)}};
+    if (item.answer == AnswerKind::Bundle) json["members"] = item.members;
     if (item.listSetting) json["listSetting"] = *item.listSetting;
     if (item.defaultPair != 0) json["defaultPair"] = HexId(item.defaultPair);
     return json;

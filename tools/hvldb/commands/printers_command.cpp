@@ -13,6 +13,7 @@
 #include "printer_check.h"
 #include "result_names.h"
 #include "text/utf_codec.h"
+#include "utf16_text.h"
 #if !defined(_WIN32)
 #include "platform/platform.h"
 #include "platform/printer_store.h"
@@ -34,17 +35,9 @@ namespace {
 
 // Little-endian UTF-16 bytes as UTF-8; unpaired surrogates come out as U+FFFD.
 std::string Utf16BytesText(const uint8_t* bytes, std::size_t units) {
-    std::u16string text;
-    for (std::size_t i = 0; i < units; ++i) text += static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    std::u16string text = Utf16Units(bytes, units);
     while (!text.empty() && text.back() == u'\0') text.pop_back();  // the stored terminator
-    std::string utf8;
-    std::u16string_view rest = text;
-    while (!rest.empty()) {
-        const hvl::text::DecodedCodePoint decoded = hvl::text::DecodeUtf16(rest);
-        hvl::text::AppendUtf8(decoded.length == 0 ? U'\uFFFD' : decoded.codePoint, &utf8);
-        rest.remove_prefix(decoded.length == 0 ? 1 : decoded.length);
-    }
-    return utf8;
+    return ShownUtf8(text);
 }
 
 std::string ValueText(const hvl::platform::StoredValueView& value) {
@@ -81,10 +74,7 @@ void PrintPrinter(std::ostream& out, const std::string& name) {
     std::set<std::u16string> shown;
     hvl::platform::StoredValueView view{};
     for (std::size_t i = 0; hvl::platform::StoredValueAt(*printer, i, &view); ++i) {
-        std::u16string valueName;
-        for (uint32_t u = 0; u < view.nameUnits; ++u) {
-            valueName += static_cast<char16_t>(view.name[2 * u] | (view.name[2 * u + 1] << 8));
-        }
+        const std::u16string valueName = Utf16Units(view.name, view.nameUnits);
         if (!shown.insert(valueName).second) continue;
         lines.emplace_back(QuoteText(Utf16BytesText(view.name, view.nameUnits)), "");
         // Read back by name, as the library reads it: the winning line may

@@ -2,6 +2,8 @@
 #include "query_command.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "json_output.h"
 #include "entry_points.h"
@@ -31,25 +33,24 @@ nlohmann::ordered_json ArgsToJson(const RequestArgs& args, const OwnedRequest& r
     return json;
 }
 
-}  // namespace
-
-int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err) {
-    const PartitionInfo* partition = FindPartition(options.partition);
-    if (partition == nullptr) {
+// The partition and the item id of the command line; the exit code of a
+// usage error (with its message) when they do not name a public item.
+int CheckItem(const QueryOptions& options, std::ostream& err, const PartitionInfo** partition, uint16_t* item) {
+    *partition = FindPartition(options.partition);
+    if (*partition == nullptr) {
         err << "hvldb query: unknown partition '" << PrintableText(options.partition) << "' (expected one of "
             << PartitionNames() << ")\n";
         return kExitUsage;
     }
     const auto id = ParseItemId(options.item);
     if (!id) {
-        err << "hvldb query: malformed item id '" << PrintableText(options.item)
-            << "' (expected a number from 0 to 0xFFFF, decimal or 0x-hex)\n";
+        err << "hvldb query: " << MalformedItemId(options.item) << '\n';
         return kExitUsage;
     }
-    if (*id < partition->lowest || *id > partition->highest) {
+    if (*id < (*partition)->lowest || *id > (*partition)->highest) {
         const PartitionInfo* owner = PartitionOf(*id);
-        err << "hvldb query: item " << HexId(*id) << " is outside the " << partition->name << " partition ("
-            << HexId(partition->lowest) << "-" << HexId(partition->highest) << ")";
+        err << "hvldb query: item " << HexId(*id) << " is outside the " << (*partition)->name << " partition ("
+            << HexId((*partition)->lowest) << "-" << HexId((*partition)->highest) << ")";
         if (owner != nullptr) {
             err << "; it belongs to " << owner->name;
         } else if (hvl::IsInternalId(*id)) {
@@ -59,69 +60,87 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
         err << '\n';
         return kExitUsage;
     }
-    RequestArgs args;
-    args.settingCount = options.settingCount;
-    args.printerName = options.printer;
+    *item = *id;
+    return kExitOk;
+}
+
+// The request of the command line's settings, strings and printer; the exit
+// code of a usage error (with its message) when one of them is refused.
+int BuildRequestArgs(const QueryOptions& options, std::ostream& err, RequestArgs* args) {
+    args->settingCount = options.settingCount;
+    args->printerName = options.printer;
+    std::optional<std::string> error;
     for (const std::string& text : options.settings) {
-        if (auto error = AddSetting(args, text)) {
-            err << "hvldb query: " << *error << '\n';
-            return kExitUsage;
-        }
+        if (!error) error = AddSetting(*args, text);
     }
     for (const std::string& text : options.strings) {
-        if (auto error = AddString(args, text)) {
-            err << "hvldb query: " << *error << '\n';
-            return kExitUsage;
-        }
+        if (!error) error = AddString(*args, text);
     }
-    if (auto error = CheckRequestArgs(args)) {
+    if (!error) error = CheckRequestArgs(*args);
+    if (error) {
         err << "hvldb query: " << *error << '\n';
         return kExitUsage;
     }
-    if (!args.printerName.empty()) {
-        const PrinterNameCheck printer = CheckPrinterName(args.printerName);
+    if (!args->printerName.empty()) {
+        const PrinterNameCheck printer = CheckPrinterName(args->printerName);
         if (printer.error) {
             err << "hvldb query: " << *printer.error << '\n';
             return kExitUsage;
         }
         if (printer.warning) err << "hvldb query: warning: " << *printer.warning << '\n';
     }
-    LoadedLibrary library;
-    if (!options.library.empty()) {
-        std::string error;
-        if (!library.Load(options.library, &error)) {
-            err << "hvldb query: " << error << '\n';
-            return kExitEnvironment;
-        }
-    }
-    const EntryPoints& via = options.library.empty() ? BuiltinEntryPoints() : library.entryPoints();
+    return kExitOk;
+}
 
-    const OwnedRequest request(args);
-    const Answer answer = RunQuery(*partition, *id, *request.record(), via);
-    const int exitCode = answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
-    const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
-
-    if (options.json) {
-        nlohmann::ordered_json json;
-        json["partition"] = partition->name;
-        json["item"] = HexId(*id);
-        json["request"] = ArgsToJson(args, request);
-        json["result"] = ResultName(answer.result);
-        json["code"] = answer.result;
-        json["size"] = answer.size;
-        json["value"] = answer.result == RESULT_OK ? ValueToJson(value) : nlohmann::ordered_json();
-        WriteJson(out, json);
-        return exitCode;
-    }
-    out << partition->name << ' ' << HexId(*id) << ": " << ResultName(answer.result) << " (" << answer.result
-        << ")";
+void PrintAnswer(std::ostream& out, const PartitionInfo& partition, uint16_t id, const Answer& answer,
+                 const DecodedValue& value) {
+    out << partition.name << ' ' << HexId(id) << ": " << ResultName(answer.result) << " (" << answer.result << ")";
     if (answer.result != RESULT_OK) {
         out << ", " << ResultMeaning(answer.result) << '\n';
-        return exitCode;
+        return;
     }
     out << ", " << answer.size << " byte" << (answer.size == 1 ? "" : "s") << '\n';
     PrintValue(out, value, "  ");
-    return exitCode;
+}
+
+void WriteAnswerJson(std::ostream& out, const PartitionInfo& partition, uint16_t id, const RequestArgs& args,
+                     const OwnedRequest& request, const Answer& answer, const DecodedValue& value) {
+    nlohmann::ordered_json json;
+    json["partition"] = partition.name;
+    json["item"] = HexId(id);
+    json["request"] = ArgsToJson(args, request);
+    json["result"] = ResultName(answer.result);
+    json["code"] = answer.result;
+    json["size"] = answer.size;
+    json["value"] = answer.result == RESULT_OK ? ValueToJson(value) : nlohmann::ordered_json();
+    WriteJson(out, json);
+}
+
+}  // namespace
+
+int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err) {
+    const PartitionInfo* partition = nullptr;
+    uint16_t id = 0;
+    RequestArgs args;
+    if (const int refused = CheckItem(options, err, &partition, &id); refused != kExitOk) return refused;
+    if (const int refused = BuildRequestArgs(options, err, &args); refused != kExitOk) return refused;
+    LoadedLibrary library;
+    std::string error;
+    const EntryPoints* via = ChooseEntryPoints(options.library, library, &error);
+    if (via == nullptr) {
+        err << "hvldb query: " << error << '\n';
+        return kExitEnvironment;
+    }
+
+    const OwnedRequest request(args);
+    const Answer answer = RunQuery(*partition, id, *request.record(), *via);
+    const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
+    if (options.json) {
+        WriteAnswerJson(out, *partition, id, args, request, answer, value);
+    } else {
+        PrintAnswer(out, *partition, id, answer, value);
+    }
+    return answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
 }
 
 }  // namespace hvldb

@@ -49,8 +49,7 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
         for (const std::string& text : options.items) {
             const auto id = ParseItemId(text);
             if (!id) {
-                err << "hvldb sweep: malformed item id '" << PrintableText(text)
-                    << "' (expected a number from 0 to 0xFFFF)\n";
+                err << "hvldb sweep: " << MalformedItemId(text) << '\n';
                 return kExitUsage;
             }
             if (std::none_of(items.begin(), items.end(), [&](const SweepItem& item) { return item.id == *id; })) {
@@ -68,18 +67,16 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
         std::erase_if(items, [&](const SweepItem& item) { return !wanted.contains(item.id); });
     }
     LoadedLibrary library;
-    if (!options.library.empty()) {
-        std::string error;
-        if (!library.Load(options.library, &error)) {
-            err << "hvldb sweep: " << error << '\n';
-            return kExitEnvironment;
-        }
+    std::string error;
+    const EntryPoints* via = ChooseEntryPoints(options.library, library, &error);
+    if (via == nullptr) {
+        err << "hvldb sweep: " << error << '\n';
+        return kExitEnvironment;
     }
-    const EntryPoints& via = options.library.empty() ? BuiltinEntryPoints() : library.entryPoints();
 
     auto json = nlohmann::ordered_json::array();
     for (const SweepItem& item : items) {
-        ForEachSweptAnswer(image, item, via, [&](SweptAnswer& swept) {
+        ForEachSweptAnswer(image, item, *via, [&](SweptAnswer& swept) {
             if (options.jsonl) {
                 WriteJsonLine(out, item, swept);
             } else if (!options.json) {

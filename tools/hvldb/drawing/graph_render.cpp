@@ -135,19 +135,11 @@ GraphRenderer::GraphRenderer() : context_(ProcessContext()) {}
 
 GraphRenderer::~GraphRenderer() = default;
 
-std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFormat format, std::string* error) {
-    if (context_ == nullptr) {
-        *error = "the graph-layout library did not start";
-        return std::nullopt;
-    }
-    std::string errors;
-    collectedErrors = &errors;
-    agseterr(AGERR);  // warnings about the layout's own choices are not the user's concern
-    agseterrf(CollectError);
-    std::string name = "tree";
-    std::unique_ptr<Agraph_t, GraphCloser> drawing(agopen(name.data(), Agdirected, &kStringDiscipline));
-    Agraph_t* g = drawing.get();
-    Set(g, "label", Escaped(graph.title));
+namespace {
+
+// The graph's own look and its nodes' and edges' defaults.
+void SetDefaults(Agraph_t* g, const std::string& title) {
+    Set(g, "label", Escaped(title));
     Set(g, "labelloc", "t");
     Set(g, "labeljust", "l");
     // Left to right: a tree twelve levels deep stays as wide as twelve
@@ -172,7 +164,10 @@ std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFo
         std::string a(attribute), v(value);
         agattr(g, AGEDGE, a.data(), v.data());
     }
+}
 
+// The drawn graph's nodes and edges; an edge whose end is not drawn is left out.
+void AddNodesAndEdges(Agraph_t* g, const TreeGraph& graph) {
     std::map<uint32_t, Agnode_t*> nodes;
     std::map<uint32_t, const DrawnNode*> byIndex;
     for (const DrawnNode& node : graph.nodes) {
@@ -199,23 +194,45 @@ std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFo
             Set(drawn, "penwidth", "2.5");
         }
     }
+}
 
+// The graph as text (before any layout adds its coordinates) or laid out
+// and drawn as SVG; nothing when the library fails.
+std::optional<std::string> Write(GVC_t* context, Agraph_t* g, GraphFormat format) {
     std::optional<std::string> rendered;
-    char* data = nullptr;
-    unsigned int length = 0;
     if (format == GraphFormat::Dot) {
-        // The graph as built, before any layout adds its coordinates.
         std::string text;
         if (agwrite(g, &text) == 0) rendered = std::move(text);
-    } else {
-        if (gvLayout(context_, g, "dot") == 0 && gvRenderData(context_, g, "svg", &data, &length) == 0 &&
-            data != nullptr) {
-            rendered.emplace(data, length);
-        }
-        // Also after a failed layout: it may have left part of its state.
-        gvFreeLayout(context_, g);
+        return rendered;
     }
+    char* data = nullptr;
+    unsigned int length = 0;
+    if (gvLayout(context, g, "dot") == 0 && gvRenderData(context, g, "svg", &data, &length) == 0 &&
+        data != nullptr) {
+        rendered.emplace(data, length);
+    }
+    // Also after a failed layout: it may have left part of its state.
+    gvFreeLayout(context, g);
     if (data != nullptr) gvFreeRenderData(data);
+    return rendered;
+}
+
+}  // namespace
+
+std::optional<std::string> GraphRenderer::Render(const TreeGraph& graph, GraphFormat format, std::string* error) {
+    if (context_ == nullptr) {
+        *error = "the graph-layout library did not start";
+        return std::nullopt;
+    }
+    std::string errors;
+    collectedErrors = &errors;
+    agseterr(AGERR);  // warnings about the layout's own choices are not the user's concern
+    agseterrf(CollectError);
+    std::string name = "tree";
+    std::unique_ptr<Agraph_t, GraphCloser> drawing(agopen(name.data(), Agdirected, &kStringDiscipline));
+    SetDefaults(drawing.get(), graph.title);
+    AddNodesAndEdges(drawing.get(), graph);
+    std::optional<std::string> rendered = Write(context_, drawing.get(), format);
     drawing.reset();
     agseterrf(nullptr);
     collectedErrors = nullptr;

@@ -64,7 +64,7 @@ public:
                     label = "not a case";
                 } else {
                     target = choice->operand;
-                    label = CaseText(*choice);
+                    label = CaseLabel(*choice);
                 }
             } else if (node->kind == hvl::KIND_GUARDED_SEQUENCE) {
                 const auto guard = NodeAt(image_, step);
@@ -109,19 +109,10 @@ private:
         return {name};
     }
 
-    std::string CaseText(const Node& node) const {
-        switch (node.kind) {
-            case hvl::KIND_VALUE_CASE: return std::to_string(static_cast<int32_t>(node.tail));
-            case hvl::KIND_DEFAULT_CASE: return "default";
-            case hvl::KIND_STRING_CASE: {
-                const auto text = CaseString(image_, node);
-                return text ? QuoteText(*text) : std::string("<broken string>");
-            }
-            case hvl::KIND_RANGE_CASE:
-                if (image_.int32Pool == nullptr || !hvl::SliceFits(node.tail, 2, image_.int32Count)) return "<broken range>";
-                return std::to_string(image_.int32Pool[node.tail]) + ".." + std::to_string(image_.int32Pool[node.tail + 1]);
-            default: return "";
-        }
+    std::string CaseLabel(const Node& node) const {
+        const auto text = CaseText(image_, node);
+        if (text) return *text;
+        return node.kind == hvl::KIND_STRING_CASE ? "<broken string>" : "<broken range>";
     }
 
     std::vector<std::string> LeafLines(const Node& node, const std::string& heading, bool other) const {

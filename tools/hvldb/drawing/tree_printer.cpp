@@ -80,23 +80,10 @@ private:
     }
 
     std::string CaseLead(const Node& node) const {
-        switch (node.kind) {
-            case hvl::KIND_VALUE_CASE: return "case " + std::to_string(static_cast<int32_t>(node.tail)) + " -> ";
-            case hvl::KIND_DEFAULT_CASE: return "default -> ";
-            case hvl::KIND_STRING_CASE: {
-                const auto text = CaseString(image_, node);
-                return "case " + (text ? QuoteText(*text) : std::string("<broken string>")) + " -> ";
-            }
-            case hvl::KIND_RANGE_CASE: {
-                const uint32_t at = node.tail;
-                if (image_.int32Pool == nullptr || !hvl::SliceFits(at, 2, image_.int32Count)) {
-                    return "range <broken> -> ";
-                }
-                return "case " + std::to_string(image_.int32Pool[at]) + ".." + std::to_string(image_.int32Pool[at + 1]) +
-                       " -> ";
-            }
-            default: return "";
-        }
+        if (!hvl::IsCaseKind(node.kind)) return "";
+        if (node.kind == hvl::KIND_DEFAULT_CASE) return "default -> ";
+        if (const auto text = CaseText(image_, node)) return "case " + *text + " -> ";
+        return node.kind == hvl::KIND_RANGE_CASE ? "range <broken> -> " : "case <broken string> -> ";
     }
 
     std::string LeafLine(const Node& node) const {

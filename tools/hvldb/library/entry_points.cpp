@@ -21,6 +21,11 @@ const EntryPoints& BuiltinEntryPoints() {
     return builtin;
 }
 
+const EntryPoints* ChooseEntryPoints(const std::string& path, LoadedLibrary& library, std::string* error) {
+    if (path.empty()) return &BuiltinEntryPoints();
+    return library.Load(path, error) ? &library.entryPoints() : nullptr;
+}
+
 AccessFunction AccessOf(const EntryPoints& via, const PartitionInfo& partition) {
     return via.access[static_cast<std::size_t>(partition.partition)];
 }

@@ -46,4 +46,9 @@ private:
     EntryPoints entryPoints_;
 };
 
+// The entry points a command asks: the built-in ones when path is empty,
+// else those of the library at path, loaded into library. Null, with *error
+// saying why, when that library cannot be loaded.
+const EntryPoints* ChooseEntryPoints(const std::string& path, LoadedLibrary& library, std::string* error);
+
 }  // namespace hvldb

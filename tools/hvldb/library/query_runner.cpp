@@ -28,7 +28,7 @@ AnswerShape ShapeOfLeaf(hvl::LeafRef leaf) {
 }  // namespace
 
 AnswerShape ShapeOf(const PartitionInfo& partition, uint16_t id, const RequestRecord& request) {
-    if (partition.access == HVL_AccessDrvDataBase) {
+    if (IsDrv(partition)) {
         switch (hvl::DrvRouteOf(id)) {
             case hvl::DrvRoute::DatabaseList:
             case hvl::DrvRoute::StaticList: return AnswerShape::Choices;

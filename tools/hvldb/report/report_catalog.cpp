@@ -1,10 +1,13 @@
 // report_catalog.cpp - the items the report lists and what it says of each.
+#include <iterator>
 #include <map>
 
+#include "drv/drv_layout_record.h"
 #include "drv/drv_routes.h"
 #include "image/image_graph.h"
 #include "image_nodes.h"
 #include "item_catalog.h"
+#include "item_listing.h"
 #include "leaf_reach.h"
 #include "partitions.h"
 #include "report_pages.h"
@@ -24,21 +27,21 @@ std::set<uint8_t> FragmentKinds(const hvl::DatabaseImage& image, const std::vect
 }
 
 std::string AnsweredBy(const ReportItem& item, const hvl::DatabaseImage& image) {
-    if (item.partition == "internal") return "decision tree; read by the library, answered by no entry point";
-    if (item.partition != "drv") return "decision tree";
-    switch (hvl::DrvRouteOf(item.id)) {
-        case hvl::DrvRoute::Plain: return "decision tree";
-        case hvl::DrvRoute::DatabaseList: return "choice list whose values the decision tree gives";
-        case hvl::DrvRoute::StaticList: {
+    switch (AnswerKindOf(item.id)) {
+        case AnswerKind::Internal: return "decision tree; read by the library, answered by no entry point";
+        case AnswerKind::Tree: return "decision tree";
+        case AnswerKind::DatabaseList:
+        case AnswerKind::StrictList: return "choice list whose values the decision tree gives";
+        case AnswerKind::StaticList: {
             const auto setting = StaticListSettingOf(item.id);
             return "choice list of every choice in the static list of s" + (setting ? std::to_string(*setting) : "?");
         }
-        case hvl::DrvRoute::Bundle: {
+        case AnswerKind::Bundle: {
             const std::size_t members = item.trees ? item.trees->starts.size() : 0;
             return "bundle of " + std::to_string(members) + (members == 1 ? " member" : " members") +
                    ", joined command fragments";
         }
-        case hvl::DrvRoute::Layout:
+        case AnswerKind::Layout:
             return "layout block chosen by " + std::to_string(image.layout.keyCount) + " key rows";
     }
     return "decision tree";
@@ -47,11 +50,13 @@ std::string AnsweredBy(const ReportItem& item, const hvl::DatabaseImage& image) 
 void AddRouteLinks(ReportItem& item) {
     for (const hvl::DrvRouteRow& row : hvl::kDrvRoutes) {
         if (row.id != item.id) continue;
-        if (row.defaultPair != hvl::kNoRuleField) item.links.emplace_back("default pair", row.defaultPair);
-        if (row.availableList != hvl::kNoRuleField) item.links.emplace_back("available entries from", row.availableList);
-        for (uint8_t d = 0; d < row.dependentCount && d < 2; ++d) {
-            item.links.emplace_back("entry words from", row.dependents[d].item);
-        }
+        hvl::ForEachConsultedItem(row, [&item](uint16_t consulted, hvl::Consulted role) {
+            switch (role) {
+                case hvl::Consulted::DefaultPair: item.links.emplace_back("default pair", consulted); break;
+                case hvl::Consulted::Availability: item.links.emplace_back("available entries from", consulted); break;
+                case hvl::Consulted::EntryWord: item.links.emplace_back("entry words from", consulted); break;
+            }
+        });
     }
 }
 
@@ -77,7 +82,9 @@ std::vector<ReportItem> ReportItems(const hvl::DatabaseImage& image) {
             item.leafKinds = FragmentKinds(image, sweep.starts);
             for (const auto& [setting, values] : CollectDomain(image, sweep.starts).settings) item.settings.insert(setting);
             for (const auto& [index, values] : CollectDomain(image, sweep.starts).strings) item.strings.insert(index);
-            if (hvl::DrvRouteOf(sweep.id) == hvl::DrvRoute::Layout) item.settings = {4, 5, 6, 8, 9, 81};
+            if (hvl::DrvRouteOf(sweep.id) == hvl::DrvRoute::Layout) {
+                item.settings = {std::begin(hvl::kLayoutKeySettings), std::end(hvl::kLayoutKeySettings)};
+            }
             if (const auto setting = StaticListSettingOf(sweep.id)) item.settings.insert(*setting);
         }
         item.sweep = std::move(sweep);

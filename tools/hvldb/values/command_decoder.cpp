@@ -45,82 +45,84 @@ struct Unread {
     bool cutShort = false;   // a command that the stream ends in the middle of
 };
 
+// Reads the escape command at offset (bytes[at] is ESC), as ReadCommand.
+std::size_t ReadEscape(std::span<const uint8_t> bytes, std::size_t at, CommandPiece& piece, Unread& unread) {
+    const std::size_t left = bytes.size() - at;
+    if (left < 2) {
+        unread = {"ESC at the end of the stream", true};
+        return 0;
+    }
+    const uint8_t second = bytes[at + 1];
+    if (second == '@') {
+        piece.type = PieceType::Reset;
+        piece.name = "ESC @";
+        return 2;
+    }
+    if (second != '(' && second != '[') {
+        unread = {"unknown escape command", false};
+        return 0;
+    }
+    if (left < 5) {
+        unread = {"escape command cut short in its header", true};
+        return 0;
+    }
+    const auto length = static_cast<uint16_t>(bytes[at + 3] | (bytes[at + 4] << 8));
+    char name[16];
+    const uint8_t letter = bytes[at + 2];
+    if (letter >= 0x21 && letter < 0x7F) {
+        std::snprintf(name, sizeof name, "ESC %c %c", static_cast<char>(second), static_cast<char>(letter));
+    } else {
+        std::snprintf(name, sizeof name, "ESC %c 0x%02X", static_cast<char>(second), letter);
+    }
+    if (left - 5 < length) {
+        unread = {std::string(name) + " needs " + std::to_string(length) + " parameter bytes, " +
+                      std::to_string(left - 5) + " left",
+                  true};
+        return 0;
+    }
+    piece.type = PieceType::Escape;
+    piece.name = name;
+    piece.parameterLength = length;
+    piece.parameters = Slice(bytes, at + 5, at + 5 + length);
+    AddFields(piece);
+    return 5 + static_cast<std::size_t>(length);
+}
+
+// Reads the control block at offset (the bytes there start it), as
+// ReadCommand: the block runs to the end of its "QTLEND" line.
+std::size_t ReadControlBlock(std::span<const uint8_t> bytes, std::size_t at, CommandPiece& piece, Unread& unread) {
+    std::vector<std::string> lines;
+    std::size_t cursor = at;
+    while (cursor < bytes.size()) {
+        std::size_t end = cursor;
+        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        const std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(cursor),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t next = end < bytes.size() ? end + 1 : end;
+        if (line == kBlockEnd) {
+            piece.type = PieceType::ControlBlock;
+            piece.name = std::string(kBlockStart);
+            // The first line is the frame itself.
+            piece.lines.assign(lines.begin() + 1, lines.end());
+            return next - at;
+        }
+        lines.push_back(line);
+        cursor = next;
+    }
+    unread = {"control block without its QTLEND line", true};
+    return 0;
+}
+
 // Tries to read one command at offset; its length, or 0 (with the reason in
 // unread) when the bytes there are not a whole command.
 std::size_t ReadCommand(std::span<const uint8_t> bytes, std::size_t at, CommandPiece& piece, Unread& unread) {
-    std::string& note = unread.note;
-    const std::size_t left = bytes.size() - at;
     if (bytes[at] == kFormFeed) {
         piece.type = PieceType::FormFeed;
         piece.name = "FF";
         return 1;
     }
-    if (bytes[at] == kEsc) {
-        if (left < 2) {
-            note = "ESC at the end of the stream";
-            unread.cutShort = true;
-            return 0;
-        }
-        const uint8_t second = bytes[at + 1];
-        if (second == '@') {
-            piece.type = PieceType::Reset;
-            piece.name = "ESC @";
-            return 2;
-        }
-        if (second != '(' && second != '[') {
-            note = "unknown escape command";
-            return 0;
-        }
-        if (left < 5) {
-            note = "escape command cut short in its header";
-            unread.cutShort = true;
-            return 0;
-        }
-        const auto length = static_cast<uint16_t>(bytes[at + 3] | (bytes[at + 4] << 8));
-        char name[16];
-        const uint8_t letter = bytes[at + 2];
-        if (letter >= 0x21 && letter < 0x7F) {
-            std::snprintf(name, sizeof name, "ESC %c %c", static_cast<char>(second), static_cast<char>(letter));
-        } else {
-            std::snprintf(name, sizeof name, "ESC %c 0x%02X", static_cast<char>(second), letter);
-        }
-        if (left - 5 < length) {
-            note = std::string(name) + " needs " + std::to_string(length) + " parameter bytes, " +
-                   std::to_string(left - 5) + " left";
-            unread.cutShort = true;
-            return 0;
-        }
-        piece.type = PieceType::Escape;
-        piece.name = name;
-        piece.parameterLength = length;
-        piece.parameters = Slice(bytes, at + 5, at + 5 + length);
-        AddFields(piece);
-        return 5 + static_cast<std::size_t>(length);
-    }
-    if (StartsWith(bytes, at, kBlockStart)) {
-        // The block runs to the end of its "QTLEND" line.
-        std::vector<std::string> lines;
-        std::size_t cursor = at;
-        while (cursor < bytes.size()) {
-            std::size_t end = cursor;
-            while (end < bytes.size() && bytes[end] != '\n') ++end;
-            const std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(cursor),
-                                   bytes.begin() + static_cast<std::ptrdiff_t>(end));
-            const std::size_t next = end < bytes.size() ? end + 1 : end;
-            if (line == kBlockEnd) {
-                piece.type = PieceType::ControlBlock;
-                piece.name = std::string(kBlockStart);
-                // The first line is the frame itself.
-                piece.lines.assign(lines.begin() + 1, lines.end());
-                return next - at;
-            }
-            lines.push_back(line);
-            cursor = next;
-        }
-        note = "control block without its QTLEND line";
-        unread.cutShort = true;
-        return 0;
-    }
+    if (bytes[at] == kEsc) return ReadEscape(bytes, at, piece, unread);
+    if (StartsWith(bytes, at, kBlockStart)) return ReadControlBlock(bytes, at, piece, unread);
     return 0;
 }
 

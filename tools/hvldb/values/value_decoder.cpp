@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "drv/drv_layout_record.h"
-#include "text/utf_codec.h"
+#include "utf16_text.h"
 
 namespace hvldb {
 namespace {
@@ -21,23 +21,12 @@ int32_t Int32(std::span<const uint8_t> bytes, std::size_t at) {
 
 bool DecodeText(std::span<const uint8_t> bytes, DecodedValue& value) {
     if (bytes.size() % 2 != 0) return false;
-    std::u16string units;
-    for (std::size_t at = 0; at < bytes.size(); at += 2) {
-        const uint32_t unit = bytes[at] | (static_cast<uint32_t>(bytes[at + 1]) << 8);
-        if (unit == 0 && at + 2 == bytes.size()) {
-            value.textTerminated = true;
-            break;
-        }
-        units.push_back(static_cast<char16_t>(unit));
-    }
+    std::u16string units = Utf16Units(bytes.data(), bytes.size() / 2);
+    value.textTerminated = !units.empty() && units.back() == u'\0';
+    if (value.textTerminated) units.pop_back();
     // The image stores 8-bit characters widened to code units, so no
-    // surrogates occur; should an unpaired one appear it is shown as U+FFFD,
-    // and the rest of the text still shows.
-    for (std::u16string_view rest = units; !rest.empty();) {
-        const hvl::text::DecodedCodePoint decoded = hvl::text::DecodeUtf16(rest);
-        hvl::text::AppendUtf8(decoded.length == 0 ? U'\uFFFD' : decoded.codePoint, &value.text);
-        rest.remove_prefix(decoded.length == 0 ? 1 : decoded.length);
-    }
+    // surrogates occur; should an unpaired one appear it still shows.
+    value.text = ShownUtf8(units);
     return true;
 }
 

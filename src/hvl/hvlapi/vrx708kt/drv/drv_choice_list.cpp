@@ -227,11 +227,11 @@ void SpreadValues(void* entries, uint32_t entryCount) {
         const int32_t result = AddDependentValues(image, row, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (row.availableList != kNoRuleField) {
+    if (TakesAvailability(row)) {
         const int32_t result = AddAvailability(image, row.availableList, request, entries, entryCount);
         if (result != RESULT_OK) return result;
     }
-    if (row.endsBeforeDefault || row.defaultPair == kNoRuleField) return RESULT_OK;
+    if (!MarksDefault(row)) return RESULT_OK;
     return AddDefaultMarks(image, row, request, entries, entryCount);
 }
 

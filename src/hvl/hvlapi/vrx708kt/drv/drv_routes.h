@@ -147,4 +147,29 @@ constexpr DrvRoute DrvRouteOf(uint32_t itemId) {
     return row == nullptr ? DrvRoute::Plain : row->route;
 }
 
+// True when the list takes its availability from another list item.
+constexpr bool TakesAvailability(const DrvRouteRow& row) { return row.availableList != kNoRuleField; }
+
+// True when the list marks its default entries, from its default pair.
+constexpr bool MarksDefault(const DrvRouteRow& row) {
+    return !row.endsBeforeDefault && row.defaultPair != kNoRuleField;
+}
+
+// What a consulted item gives a choice list.
+enum class Consulted : uint8_t {
+    DefaultPair,   // the default value and its mark
+    Availability,  // the list whose entries are available
+    EntryWord,     // one word of every entry, read with the entry's value set
+};
+
+// Calls visit(item, role) for every item a list's steps read besides the
+// list's own tree: its default pair, its availability list, then its
+// dependent items.
+template <typename Visit>
+constexpr void ForEachConsultedItem(const DrvRouteRow& row, Visit&& visit) {
+    if (MarksDefault(row)) visit(row.defaultPair, Consulted::DefaultPair);
+    if (TakesAvailability(row)) visit(row.availableList, Consulted::Availability);
+    for (uint8_t d = 0; d < row.dependentCount && d < 2; ++d) visit(row.dependents[d].item, Consulted::EntryWord);
+}
+
 }  // namespace hvl
