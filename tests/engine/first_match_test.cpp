@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/first_match.h"
+#include "image/image_graph.h"
 #include "fixture_image.h"
 
 namespace hvl {
@@ -138,6 +139,12 @@ TEST(FirstMatch, GuardProbeComparesTheKeyOnly) {
     EXPECT_EQ(FirstStop(span.get(), count, count, GuardProbe(0x10000)), 21u);
     EXPECT_EQ(FirstStop(span.get(), count, count, GuardProbe(-1)), 21u);
     EXPECT_EQ(FirstStop(span.get(), count, count, GuardProbe(274)), 21u);
+    // The probe is the guard rule of the image graph, which the tools use.
+    for (const int32_t setting : {0, 3, 17, 0xFFFF, 0x10000, -1, 274}) {
+        for (const NodeEntry& node : guards) {
+            EXPECT_EQ(StopsAt(GuardProbe(setting), node), GuardAdmits(node, setting)) << setting;
+        }
+    }
 }
 
 TEST(FirstMatch, FirstStopAgreesWithAPlainScanEverywhere) {

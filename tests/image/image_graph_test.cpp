@@ -2,6 +2,7 @@
 // a value case matches, on a small hand-made node table.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,45 @@ TEST(ImageGraph, ValueCasesMatchByTheirRule) {
     FixtureImage noPool = GraphImage();
     noPool.int32Pool.clear();
     EXPECT_EQ(MatchValueCase(noPool.View(), f.nodes[6], 10), CaseMatch::Broken) << "range without int32Pool";
+}
+
+TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
+    FixtureImage f = GraphImage();
+    f.Add(Node(KIND_LEAF_BYTES, 1, 2, 0));  // 12: bytes 1 and 2 of the 2-byte pool
+    const DatabaseImage image = f.View();
+    const struct {
+        const char* what;
+        NodeEntry choice;
+        std::string_view argument;
+        CaseMatch match;
+    } strings[] = {
+        {"equal text", f.nodes[8], "A4", CaseMatch::Yes},
+        {"a prefix of it", f.nodes[8], "A", CaseMatch::No},
+        {"longer, starting with it", f.nodes[8], "A44", CaseMatch::No},
+        {"other case of letters", f.nodes[8], "a4", CaseMatch::No},
+        {"empty argument", f.nodes[8], "", CaseMatch::No},
+        {"default takes any", CaseNode(KIND_DEFAULT_CASE, 9, 0), "whatever", CaseMatch::Yes},
+        {"text node of another kind", CaseNode(KIND_STRING_CASE, 9, 9), "A4", CaseMatch::Broken},
+        {"text node past the table", CaseNode(KIND_STRING_CASE, 9, 13), "A4", CaseMatch::Broken},
+        {"text past the pool", CaseNode(KIND_STRING_CASE, 9, 12), "4", CaseMatch::Broken},
+        {"a value case", f.nodes[3], "7", CaseMatch::Broken},
+    };
+    for (const auto& c : strings) EXPECT_EQ(MatchStringCase(image, c.choice, c.argument), c.match) << c.what;
+
+    const NodeEntry guardOf1 = f.nodes[11];
+    const struct {
+        const char* what;
+        NodeEntry child;
+        int32_t setting;
+        bool admitted;
+    } guards[] = {
+        {"guard of the value", guardOf1, 1, true},
+        {"guard of another value", guardOf1, 2, false},
+        {"a value past 16 bits that wraps to the key", guardOf1, 0x10001, false},
+        {"a negative value", guardOf1, -1, false},
+        {"a child that is no guard", f.nodes[9], 2, true},
+    };
+    for (const auto& c : guards) EXPECT_EQ(GuardAdmits(c.child, c.setting), c.admitted) << c.what;
 }
 
 }  // namespace

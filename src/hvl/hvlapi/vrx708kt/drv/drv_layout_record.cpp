@@ -4,6 +4,9 @@
 
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "engine/first_match.h"
 #include "engine/size_protocol.h"
@@ -14,12 +17,17 @@ namespace {
 constexpr uint32_t kLayoutSettingCount = 82;  // setting 81 is the highest key
 static_assert(kLayoutKeySettings[5] + 1 == kLayoutSettingCount);
 
+// The four slots one at a time with each one's sizes known to the compiler,
+// so that every copy is a few moves rather than a call.
+template <typename Each>
+bool AllSlots(Each&& each) {
+    return [&]<std::size_t... Slot>(std::index_sequence<Slot...>) {
+        return (each(std::integral_constant<uint32_t, Slot>{}) && ...);
+    }(std::make_index_sequence<std::size(kLayoutRecordSlots)>{});
+}
+
 bool HasLayoutTable(const LayoutTable& table) {
-    if (table.keys == nullptr) return false;
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-        if (LayoutRecordsOf(table, slot).records == nullptr) return false;
-    }
-    return true;
+    return table.keys != nullptr && AllSlots([&](auto slot) { return LayoutRecordsOf(table, slot).records != nullptr; });
 }
 
 // The row key that the request's key settings make; false when one lies
@@ -34,10 +42,7 @@ bool LayoutKeyOf(const int32_t* settings, LayoutRowKey* key) {
 }
 
 bool RecordsInRange(const LayoutTable& table, const LayoutKey& key) {
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-        if (LayoutRecordNumber(key, slot) >= LayoutRecordsOf(table, slot).count) return false;
-    }
-    return true;
+    return AllSlots([&](auto slot) { return LayoutRecordNumber(key, slot) < LayoutRecordsOf(table, slot).count; });
 }
 
 }  // namespace
@@ -64,11 +69,12 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
     // A row naming a record the arrays do not hold is a corrupt image.
     if (!RecordsInRange(table, key)) return RESULT_ERROR;
     auto* out = static_cast<uint8_t*>(buffer);
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-        const LayoutRecordSlot& at = kLayoutRecordSlots[slot];
+    (void)AllSlots([&](auto slot) {
+        constexpr LayoutRecordSlot at = kLayoutRecordSlots[slot];
         const uint8_t* records = LayoutRecordsOf(table, slot).records;
         std::memcpy(out + at.offset, records + std::size_t{LayoutRecordNumber(key, slot)} * at.size, at.size);
-    }
+        return true;
+    });
     *sizeNeeded = kLayoutAnswerSize;
     return RESULT_OK;
 }

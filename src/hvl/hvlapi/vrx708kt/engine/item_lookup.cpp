@@ -7,11 +7,6 @@
 
 namespace hvl {
 
-uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id) {
-    if (image.itemIds == nullptr || image.itemRoots == nullptr) return image.itemCount;
-    return FirstEqual16(image.itemIds, image.itemCount, id);
-}
-
 int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) {
         return RESULT_ERROR;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/first_match.h"
 #include "hvlapi.h"
 #include "image/database_image.h"
 
@@ -14,7 +15,10 @@ namespace hvl {
 
 // Position of id's first entry in the item index (the entry that answers),
 // or itemCount when the index holds none or the image has no index.
-[[nodiscard]] uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id);
+[[nodiscard]] inline uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id) {
+    if (image.itemIds == nullptr || image.itemRoots == nullptr) return image.itemCount;
+    return FirstEqual16(image.itemIds, image.itemCount, id);
+}
 
 // Finds id in the item index (first entry wins) and reads its root node:
 // RESULT_NO_ITEM when absent, RESULT_ERROR for a missing index or a root

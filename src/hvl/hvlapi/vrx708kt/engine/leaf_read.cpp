@@ -62,11 +62,8 @@ void WidenText(const uint8_t* in, uint32_t count, uint8_t* out) {
 // kind has a loop of its own, so no element pays for a test of the kind.
 int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand, uint32_t count,
                       uint8_t* out) {
-    switch (kind) {
-        case KIND_LEAF_BYTES:
-        case KIND_LEAF_TEXT:
-        case KIND_LEAF_INT8:
-        case KIND_LEAF_UINT8: {
+    switch (PoolOf(kind)) {
+        case LeafPool::Bytes: {
             if (image.bytePool == nullptr || !SliceFits(operand, count, image.byteCount)) return RESULT_ERROR;
             const uint8_t* in = image.bytePool + operand;
             if (kind == KIND_LEAF_BYTES) {
@@ -82,8 +79,7 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
             }
             return RESULT_OK;
         }
-        case KIND_LEAF_INT16:
-        case KIND_LEAF_UINT16: {
+        case LeafPool::Int16: {
             if (image.int16Pool == nullptr || !SliceFits(operand, count, image.int16Count)) return RESULT_ERROR;
             const uint16_t* in = image.int16Pool + operand;
             if (kind == KIND_LEAF_INT16) {
@@ -95,7 +91,7 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
             }
             return RESULT_OK;
         }
-        case KIND_LEAF_INT32:
+        case LeafPool::Int32:
         default: {
             // ReadLeaf comes here only with a kind DeliveredElementSize sizes,
             // so the one kind left is int32.

@@ -288,6 +288,8 @@ struct StringArgument {
     const NodeRun cases = RunOfKnownKind(image, node);
     const uint16_t stringIndex = KeyOf(node.tail);
     const RunInTable nodes = InTable(image, cases);
+    // The tables a case reads, held apart from the image for the scan.
+    const StringCaseTables tables{image.nodes, image.nodeCount, image.stringPool, image.stringCount};
     StringArgument argument;
     for (const NodeEntry* at = nodes.begin; at != nodes.end; ++at) {
         const NodeEntry current = *at;
@@ -295,7 +297,7 @@ struct StringArgument {
         if (kind == KIND_STRING_CASE) {
             const uint8_t* text = nullptr;
             uint16_t length = 0;
-            if (!StringCaseText(image, current, &text, &length)) return Answered(RESULT_ERROR);
+            if (!StringCaseText(tables, current, &text, &length)) return Answered(RESULT_ERROR);
             if (argument.text == nullptr) {
                 // Needed only once a StringCase is reached; then taken once.
                 const RequestRecord* request = walk.request;

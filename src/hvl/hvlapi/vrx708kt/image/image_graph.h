@@ -51,6 +51,20 @@ constexpr bool IsLeafKind(uint8_t kind) {
 // Leaves whose value is stored in a pool (all leaves but LeafComputed).
 constexpr bool IsStoredLeafKind(uint8_t kind) { return kind >= KIND_LEAF_BYTES && kind <= KIND_LEAF_TEXT; }
 
+// The pool a stored leaf's elements lie in, by their width: bytePool for
+// LeafBytes, LeafText, LeafInt8 and LeafUInt8, int16Pool for LeafInt16 and
+// LeafUInt16, int32Pool for LeafInt32.
+enum class LeafPool : uint8_t { Bytes, Int16, Int32 };
+
+[[nodiscard]] constexpr LeafPool PoolOf(uint8_t storedLeafKind) {
+    switch (storedLeafKind) {
+        case KIND_LEAF_INT32: return LeafPool::Int32;
+        case KIND_LEAF_INT16:
+        case KIND_LEAF_UINT16: return LeafPool::Int16;
+        default: return LeafPool::Bytes;
+    }
+}
+
 // Leaves whose value is an array of integers (from int32Pool, int16Pool or bytePool).
 constexpr bool IsIntegerLeafKind(uint8_t kind) { return kind >= KIND_LEAF_INT32 && kind <= KIND_LEAF_UINT16; }
 
@@ -223,17 +237,32 @@ enum class CaseMatch : uint8_t { No, Yes, Broken };
 // The text a StringCase compares with: the bytes of the LeafBytes node its
 // tail names. False when that node or its bytes lie outside the tables, or
 // the node is of another kind.
-[[nodiscard]] constexpr bool StringCaseText(const DatabaseImage& image, NodeEntry stringCase, const uint8_t** text,
+// The tables it reads are passed one by one, so that a scan can hold them
+// apart from the image (in registers) while it writes elsewhere; nodes holds
+// nodeCount entries.
+struct StringCaseTables {
+    const NodeEntry* nodes;
+    uint32_t nodeCount;
+    const uint8_t* stringPool;
+    uint32_t stringCount;
+};
+[[nodiscard]] constexpr bool StringCaseText(const StringCaseTables& tables, NodeEntry stringCase, const uint8_t** text,
                                             uint16_t* length) {
-    if (image.nodes == nullptr || stringCase.tail >= image.nodeCount) return false;
-    const NodeEntry bytes = image.nodes[stringCase.tail];
+    if (stringCase.tail >= tables.nodeCount) return false;
+    const NodeEntry bytes = tables.nodes[stringCase.tail];
     if (NodeKindOf(bytes.head) != KIND_LEAF_BYTES) return false;
     const uint32_t offset = OperandOf(bytes.head);
     const uint16_t count = CountOf(bytes.tail);
-    if (image.stringPool == nullptr || !SliceFits(offset, count, image.stringCount)) return false;
-    *text = image.stringPool + offset;
+    if (tables.stringPool == nullptr || !SliceFits(offset, count, tables.stringCount)) return false;
+    *text = tables.stringPool + offset;
     *length = count;
     return true;
+}
+[[nodiscard]] constexpr bool StringCaseText(const DatabaseImage& image, NodeEntry stringCase, const uint8_t** text,
+                                            uint16_t* length) {
+    return image.nodes != nullptr &&
+           StringCaseText({image.nodes, image.nodeCount, image.stringPool, image.stringCount}, stringCase, text,
+                          length);
 }
 
 // The string-case rule: a DefaultCase takes every argument, a StringCase the

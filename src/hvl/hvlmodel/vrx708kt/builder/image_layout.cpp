@@ -55,21 +55,6 @@ std::map<const void*, uint32_t> PlaceAll(std::vector<T>& pool,
     return offsets;
 }
 
-// The pool a stored leaf's values lie in, by the width of its elements.
-enum class Pool : uint8_t { Bytes, Int16, Int32 };
-
-constexpr Pool PoolOf(uint8_t storedLeafKind) {
-    switch (storedLeafKind) {
-        case KIND_LEAF_INT32:
-            return Pool::Int32;
-        case KIND_LEAF_INT16:
-        case KIND_LEAF_UINT16:
-            return Pool::Int16;
-        default:
-            return Pool::Bytes;
-    }
-}
-
 // A MaskedSettingSwitch keeps its cases behind its MaskSpec; every other
 // selector and every run kind heads its run itself.
 bool HeadsOwnRun(uint8_t kind) {
@@ -179,13 +164,13 @@ private:
                 longs.emplace_back(node, &node->longs);
             } else if (IsStoredLeafKind(node->kind)) {
                 switch (PoolOf(node->kind)) {
-                    case Pool::Bytes:
+                    case LeafPool::Bytes:
                         bytes.emplace_back(node, &node->bytes);
                         break;
-                    case Pool::Int16:
+                    case LeafPool::Int16:
                         words.emplace_back(node, &node->words);
                         break;
-                    case Pool::Int32:
+                    case LeafPool::Int32:
                         longs.emplace_back(node, &node->longs);
                         break;
                 }
@@ -229,13 +214,13 @@ private:
         const auto count = [](std::size_t n) { return static_cast<uint16_t>(n); };
         if (IsStoredLeafKind(node.kind)) {
             switch (PoolOf(node.kind)) {
-                case Pool::Bytes:
+                case LeafPool::Bytes:
                     return {MakeHead(node.kind, PoolOperand(byteOffset_.at(&node), node, "bytePool")),
                             MakeTail(count(node.bytes.size()), node.key)};
-                case Pool::Int16:
+                case LeafPool::Int16:
                     return {MakeHead(node.kind, PoolOperand(wordOffset_.at(&node), node, "int16Pool")),
                             MakeTail(count(node.words.size()), node.key)};
-                case Pool::Int32:
+                case LeafPool::Int32:
                     return {MakeHead(node.kind, PoolOperand(longOffset_.at(&node), node, "int32Pool")),
                             MakeTail(count(node.longs.size()), node.key)};
             }

@@ -37,9 +37,19 @@ void CheckPoolSlice(VerifierContext& ctx, uint32_t n, uint32_t poolCount, const 
     }
 }
 
+// A stored leaf's elements lie in the pool of its kind.
+void CheckLeafSlice(VerifierContext& ctx, uint32_t n, LeafPool pool) {
+    const DatabaseImage& image = ctx.image;
+    switch (pool) {
+        case LeafPool::Bytes: CheckPoolSlice(ctx, n, image.byteCount, image.bytePool, "bytePool"); break;
+        case LeafPool::Int16: CheckPoolSlice(ctx, n, image.int16Count, image.int16Pool, "int16Pool"); break;
+        case LeafPool::Int32: CheckPoolSlice(ctx, n, image.int32Count, image.int32Pool, "int32Pool"); break;
+    }
+}
+
 void CheckText(VerifierContext& ctx, uint32_t n) {
     const DatabaseImage& image = ctx.image;
-    CheckPoolSlice(ctx, n, image.byteCount, image.bytePool, "bytePool");
+    CheckLeafSlice(ctx, n, PoolOf(KIND_LEAF_TEXT));
     const uint32_t first = OperandOf(image.nodes[n].head);
     const uint32_t count = CountOf(image.nodes[n].tail);
     if (image.bytePool != nullptr && SliceFits(first, count, image.byteCount) &&
@@ -154,21 +164,17 @@ void CheckNode(VerifierContext& ctx, uint32_t n) {
     const uint8_t kind = KindAt(ctx, n);
     const uint32_t tail = image.nodes[n].tail;
     switch (kind) {
-        case KIND_LEAF_BYTES:
-        case KIND_LEAF_INT8:
-        case KIND_LEAF_UINT8:
-            // A StringCase's text lies in stringPool, checked with its case.
-            if (!ctx.caseStrings.contains(n)) CheckPoolSlice(ctx, n, image.byteCount, image.bytePool, "bytePool");
-            break;
         case KIND_LEAF_TEXT:
             CheckText(ctx, n);
             break;
+        case KIND_LEAF_BYTES:
+        case KIND_LEAF_INT8:
+        case KIND_LEAF_UINT8:
         case KIND_LEAF_INT32:
-            CheckPoolSlice(ctx, n, image.int32Count, image.int32Pool, "int32Pool");
-            break;
         case KIND_LEAF_INT16:
         case KIND_LEAF_UINT16:
-            CheckPoolSlice(ctx, n, image.int16Count, image.int16Pool, "int16Pool");
+            // A StringCase's text lies in stringPool, checked with its case.
+            if (!ctx.caseStrings.contains(n)) CheckLeafSlice(ctx, n, PoolOf(kind));
             break;
         case KIND_LEAF_COMPUTED:
             if (!IsComputedKind(CountOf(tail))) {
