@@ -13,6 +13,7 @@
 #include "drawing_cli.h"
 #include "explain_command.h"
 #include "items_command.h"
+#include "lint_command.h"
 #include "output_status.h"
 #include "partitions.h"
 #include "pins_command.h"
@@ -115,6 +116,25 @@ Subcommand AddCheck(CLI::App& app) {
     return Bind(check, options, hvldb::RunCheckCommand);
 }
 
+Subcommand AddLint(CLI::App& app) {
+    auto options = std::make_shared<hvldb::LintOptions>();
+    CLI::App* lint = app.add_subcommand("lint", "Check the built-in model for what it cannot mean");
+    lint->footer(Footer(
+        "Cases that first match never reaches, case and guard values that a setting's\n"
+        "static choice list never offers, masked cases with bits outside the mask,\n"
+        "choice lists whose default is not among their entries or that are empty,\n"
+        "leaves, items, bundle members and layout rows that no request reaches. One\n"
+        "finding a line, grouped by rule: the model line that made the node, the item,\n"
+        "what was found and what was expected. Findings the model's maintainers have\n"
+        "reviewed are listed with their reason in the accepted findings\n"
+        "(src/hvl/hvlmodel/vrx708kt/model/accepted_findings.txt, built in); any other\n"
+        "finding exits 1."));
+    lint->add_option("--accepted", options->acceptedPath, "read the accepted findings from FILE instead")
+        ->type_name("FILE");
+    lint->add_flag("--json", options->json, "print one JSON array of the findings");
+    return Bind(lint, options, hvldb::RunLintCommand);
+}
+
 Subcommand AddSweep(CLI::App& app) {
     auto options = std::make_shared<hvldb::SweepOptions>();
     CLI::App* sweep = app.add_subcommand("sweep", "Answer every item under every combination its tests tell apart");
@@ -205,6 +225,7 @@ int Run(int argc, char** argv) {
     subcommands.push_back(AddItems(app));
     subcommands.push_back(AddExplain(app));
     subcommands.push_back(AddCheck(app));
+    subcommands.push_back(AddLint(app));
     subcommands.push_back(AddSweep(app));
     subcommands.push_back(AddPins(app));
     subcommands.push_back(AddPrinters(app));

@@ -1,7 +1,8 @@
 // imagegen_main.cpp - hvl_imagegen: builds the model database, lays it out,
 // verifies it and writes the generated tables.
 //
-// Usage: hvl_imagegen OUTPUT.cpp
+// Usage: hvl_imagegen OUTPUT.cpp [ORIGINS.cpp]
+// ORIGINS.cpp, for the tools, gets the model line behind each node.
 // Any mistake in the model or any violated invariant is printed as
 // "file:line: error: ..." naming the model line behind the node, and the
 // output is not written, so the build stops.
@@ -39,12 +40,15 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hvl_imagegen OUTPUT.cpp\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: hvl_imagegen OUTPUT.cpp [ORIGINS.cpp]\n");
         return 2;
     }
     const std::string output = argv[1];
-    std::remove(output.c_str());  // never leave an outdated image behind a failure
+    const std::string originsOutput = argc == 3 ? argv[2] : "";
+    // Never leave an outdated image behind a failure.
+    std::remove(output.c_str());
+    if (!originsOutput.empty()) std::remove(originsOutput.c_str());
 
     const hvl::imagegen::ImageModel model = hvl::imagegen::DescribeModel();
     hvl::imagegen::LaidOutImage image;
@@ -71,6 +75,10 @@ int main(int argc, char** argv) {
 
     if (!WriteFile(output, hvl::imagegen::EmitImageSource(image))) {
         std::fprintf(stderr, "hvl_imagegen: error: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    if (!originsOutput.empty() && !WriteFile(originsOutput, hvl::imagegen::EmitOriginsSource(image))) {
+        std::fprintf(stderr, "hvl_imagegen: error: cannot write %s\n", originsOutput.c_str());
         return 1;
     }
     const hvl::ImageFigures& f = verification.figures;

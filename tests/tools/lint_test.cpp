@@ -1,0 +1,165 @@
+// hvldb lint: each rule on a small model that breaks it once yields exactly
+// that finding, located at the builder call that made the node at fault; a
+// model with none of the faults yields nothing, and so does the built-in one
+// beyond its accepted findings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accepted_findings.h"
+#include "builder/image_layout.h"
+#include "builder/model_builder.h"
+#include "builder/node_origins.h"
+#include "lint.h"
+
+namespace hvldb {
+namespace {
+
+using namespace hvl::imagegen;
+
+// The line it is called on.
+constexpr uint32_t Line(uint32_t line = __builtin_LINE()) { return line; }
+
+// The model lines of a laid-out model's nodes, as hvldb shows them.
+NodeLocator ModelLines(const LaidOutImage& image) {
+    return [&image](uint32_t node) -> std::optional<std::string> {
+        if (node >= image.origins.size() || image.origins[node].line == 0) return std::nullopt;
+        return ModelRelativePath(image.origins[node].file) + ":" + std::to_string(image.origins[node].line);
+    };
+}
+
+// Lays the model out and lints it; each finding as hvldb prints it.
+std::vector<std::string> Lint(const ImageModel& model) {
+    LaidOutImage image;
+    std::vector<ModelError> errors;
+    EXPECT_TRUE(LayOutImage(model, image, errors)) << (errors.empty() ? "" : errors.front().message);
+    std::vector<std::string> lines;
+    for (const Finding& finding : LintImage(image.tables.View())) {
+        lines.push_back(finding.rule + " " + FindingText(finding, ModelLines(image)));
+    }
+    return lines;
+}
+
+// "tests/tools/lint_test.cpp:LINE" as the origin of a node made on line.
+std::string At(uint32_t line) { return ModelRelativePath(__FILE__) + ":" + std::to_string(line); }
+
+struct BrokenModel {
+    const char* name;
+    uint32_t (*write)(ImageModel& m);  // returns the line at fault
+    std::string finding;               // with "@" for the file:line
+};
+
+const BrokenModel kBrokenModels[] = {
+    {"a value case repeated",
+     [](ImageModel& m) {
+         const Ref one = Int8(0x0010, {1});
+         Item(m, 0x0010, Switch(5, {Case(1, one),
+                                    Case(1, one), Default(one)})); return Line();
+     },
+     "dead-case @: 0x0010 on s5: case 1 already taken by the case 1; a case that some value reaches (first match "
+     "decides)"},
+    {"a value case inside an earlier range",
+     [](ImageModel& m) {
+         const Ref one = Int8(0x0010, {1});
+         Item(m, 0x0010, Switch(5, {Range(1, 5, one),
+                                    Case(3, one), Default(Int8(0x0010, {2}))})); return Line();
+     },
+     "dead-case @: 0x0010 on s5: case 3 already taken by the case 1..5; a case that some value reaches (first "
+     "match decides)"},
+    {"a case value the setting's static list never offers",
+     [](ImageModel& m) {
+         m.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+         const Ref one = Int8(0x0010, {1});
+         Item(m, 0x0010, Switch(7, {Case(1, one),
+                                    Case(3, one), Default(one)})); return Line();
+     },
+     "value-outside-list @: 0x0010 on s7: case 3, which no choice offers; a value the static list of s7 offers "
+     "(1 2)"},
+    {"a masked case with bits outside the mask",
+     [](ImageModel& m) {
+         const Ref one = Int8(0x0010, {1});
+         Item(m, 0x0010, Masked(79, 0xF0, {Case(0x10, one),
+                                           Case(0x110, one), Default(one)})); return Line();
+     },
+     "bits-outside-mask @: 0x0010 on s79&0xF0: case 0x110, with bits 0x100 outside the mask; a value within the "
+     "mask 0xF0"},
+    {"a default pair naming a value the list does not hold",
+     [](ImageModel& m) {
+         Item(m, 0x1014, Int8(0x1014, {1, 2}));
+         Item(m, 0x500D, Int32(0x500D, {3, 1})); return Line();
+     },
+     "default-outside-list @: 0x1014 default 3 from 0x500D is not in the list under -; a default the list holds"},
+    {"a leaf that an earlier child always answers before",
+     [](ImageModel& m) {
+         Item(m, 0x0010, Seq({Int8(0x0010, {1}),
+                              Int8(0x0010, {2})})); return Line();
+     },
+     "unreached-leaf @: 0x0010 LeafInt8 2 answers under no combination of the settings its trees test; a leaf "
+     "some request reaches"},
+    {"an item whose tree holds only another item's leaf",
+     [](ImageModel& m) {
+         const Ref other = Int8(0x0011, {1});
+         Item(m, 0x0011, other);
+         Item(m, 0x0010, Switch(5, {Case(1, other)})); return Line();
+     },
+     "silent-item @: 0x0010 answers under no combination of the settings its tree tests; an item that some "
+     "request is answered"},
+    {"a bundle member without a fragment",
+     [](ImageModel& m) {
+         const Ref fragment = Bytes(0x5008, {1});
+         const Ref none = Switch(5, {Case(1, Int8(0x0010, {1}))}); const uint32_t at = Line();
+         Item(m, 0x0010, none);
+         Tree(m, fragment);
+         Bundle(m, 0x1019, {fragment, none}); return at;
+     },
+     "unreached-member @: 0x1019 member 1 yields no fragment under any combination; a member that some request "
+     "takes a fragment from"},
+    {"two layout key rows with one key",
+     [](ImageModel& m) {
+         Item(m, 0x0010, Int8(0x0010, {1}));
+         m.layout.keys = {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+         m.layout.recordsA.resize(1);
+         m.layout.recordsB.resize(1);
+         m.layout.recordsC.resize(1);
+         m.layout.recordsD.resize(1);
+         return 0u;
+     },
+     "unreached-row image: 0x101E layout key row 1 has the key of row 0; a key no earlier row holds (the first "
+     "matching row answers)"},
+};
+
+TEST(Lint, EachRuleFindsItsFaultOnceAtTheLineAtFault) {
+    for (const BrokenModel& broken : kBrokenModels) {
+        ImageModel model;
+        const uint32_t line = broken.write(model);
+        std::string expected = broken.finding;
+        if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, At(line));
+        EXPECT_EQ(Lint(model), std::vector<std::string>{expected}) << broken.name;
+    }
+}
+
+TEST(Lint, AModelWithoutTheFaultsHasNoFinding) {
+    ImageModel model;
+    model.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+    const Ref one = Int8(0x0010, {1});
+    Item(model, 0x0010, Switch(7, {Case(1, one), Range(2, 3, Int8(0x0010, {2})), Default(Int8(0x0010, {3}))}));
+    Item(model, 0x1014, Int8(0x1014, {1, 2}));
+    Item(model, 0x500D, Int32(0x500D, {2, 1}));
+    EXPECT_EQ(Lint(model), std::vector<std::string>{});
+}
+
+TEST(Lint, AcceptedFindingsNeedAReasonAndAreListedOnce) {
+    std::string error;
+    const auto accepted = ParseAcceptedFindings("# comment\n\ndead-case 0x0010 on s5: x | kept on purpose\n", &error);
+    ASSERT_TRUE(accepted) << error;
+    EXPECT_EQ(accepted->at("dead-case 0x0010 on s5: x"), "kept on purpose");
+    EXPECT_FALSE(ParseAcceptedFindings("dead-case 0x0010 x\n", &error));
+    EXPECT_EQ(error, "line 1: want \"FINDING | REASON\", with a reason");
+    EXPECT_FALSE(ParseAcceptedFindings("a | b\n\na | c\n", &error));
+    EXPECT_EQ(error, "line 3: the finding is listed twice");
+}
+
+}  // namespace
+}  // namespace hvldb

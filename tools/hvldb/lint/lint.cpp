@@ -1,0 +1,48 @@
+// lint.cpp - every rule over an image.
+#include "lint.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "case_rules.h"
+#include "list_rules.h"
+#include "reach_rules.h"
+
+namespace hvldb {
+
+const std::vector<LintRule>& LintRules() {
+    static const std::vector<LintRule> rules = {
+        {"dead-case", "cases that first match never reaches"},
+        {"value-outside-list", "case and guard values that a setting's static choice list never offers"},
+        {"bits-outside-mask", "cases of a masked selector with bits outside its mask"},
+        {"default-outside-list", "choice lists whose default is not among their entries"},
+        {"empty-list", "choice lists that answer with no entry"},
+        {"unreached-leaf", "leaves of a public item that no combination reaches"},
+        {"silent-item", "public items that answer under no combination"},
+        {"unreached-member", "bundle members that yield no fragment under any combination"},
+        {"unreached-row", "layout key rows that an earlier row always wins over"},
+    };
+    return rules;
+}
+
+std::vector<Finding> LintImage(const hvl::DatabaseImage& image) {
+    const std::vector<uint16_t> nodeItems = NodeItems(image);
+    std::vector<Finding> findings;
+    for (auto rule : {DeadCases, ValuesOutsideLists, BitsOutsideMasks}) {
+        for (Finding& finding : rule(image, nodeItems)) findings.push_back(std::move(finding));
+    }
+    for (auto rule : {DefaultsOutsideLists, UnreachedNodes, ShadowedLayoutRows}) {
+        for (Finding& finding : rule(image)) findings.push_back(std::move(finding));
+    }
+    const auto rank = [](const Finding& finding) {
+        const auto& rules = LintRules();
+        return std::find_if(rules.begin(), rules.end(),
+                            [&](const LintRule& rule) { return std::string_view(rule.name) == finding.rule; }) -
+               rules.begin();
+    };
+    std::stable_sort(findings.begin(), findings.end(),
+                     [&](const Finding& a, const Finding& b) { return rank(a) < rank(b); });
+    return findings;
+}
+
+}  // namespace hvldb
