@@ -5,7 +5,9 @@
 
 #include "engine/commands/command_blocks.h"
 #include "drv/drv_dispatch.h"
-#include "drv_fixture.h"
+#include "allocation_failures.h"
+#include "answering.h"
+#include "fixture_tree.h"
 #include "image/image_graph.h"
 
 namespace hvl::test {
@@ -22,7 +24,7 @@ const Bytes kHead = {0x1B, 0x28, 0x61, 0x01, 0x00, 0x01};
 // s7 that a one-byte piece by s52 and s5 completes, and a member whose first
 // fragment lies behind a leaf of another item.
 struct BundleModel {
-    DrvFixture f;
+    FixtureTree f;
     BundleModel() {
         f.Bundle(0x101B, {f.Bytes(kFragmentItem, kReset)});
         f.Bundle(0x1018, {f.Bytes(kFragmentItem, kMode),
@@ -37,13 +39,6 @@ struct BundleModel {
         f.Bundle(0x1019, {f.Bytes(kFragmentItem, kHead), byS7, lastByte, behindOther});
     }
 };
-
-Answer Drv(const DatabaseImage& image, uint32_t id, const RequestRecord& r, uint32_t bufferSize,
-           bool nullBuffer = false) {
-    return Ask([&](uint32_t n, void* b, uint32_t* needed) {
-        return DispatchDrvItem(image, id, &r, n, b, needed);
-    }, bufferSize, nullBuffer);
-}
 
 TEST(Bundles, JoinFragmentsInMemberOrder) {
     struct Case {
@@ -70,14 +65,13 @@ TEST(Bundles, JoinFragmentsInMemberOrder) {
     BundleModel m;
     const DatabaseImage image = m.f.View();
     for (const Case& c : cases) {
-        Settings s;
-        for (const auto& [index, value] : c.settings) s.Set(index, value);
-        const RequestRecord r = s.Request();
+        const Request s = Request().Set(c.settings);
+        const RequestRecord* r = s.Record();
         const auto size = static_cast<uint32_t>(c.expected.size());
-        const Answer query = Drv(image, c.id, r, 0, true);
+        const Answer query = Ask(DrvCall(image, c.id, r), 0, true);
         EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.what;
         EXPECT_EQ(query.size, size) << c.what;
-        const Answer a = Drv(image, c.id, r, size + 3);
+        const Answer a = Ask(DrvCall(image, c.id, r), size + 3);
         EXPECT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, size) << c.what << ": the bytes written";
         EXPECT_EQ(a.Head(size), c.expected) << c.what;
@@ -88,17 +82,16 @@ TEST(Bundles, JoinFragmentsInMemberOrder) {
 TEST(Bundles, SizeProtocol) {
     BundleModel m;
     const DatabaseImage image = m.f.View();
-    Settings s;
-    s.Set(7, 7).Set(52, 5);
-    const RequestRecord r = s.Request();
-    const Answer none = Drv(image, 0x1019, r, 4096, true);
+    const Request s = Request().Set(7, 7).Set(52, 5);
+    const RequestRecord* r = s.Record();
+    const Answer none = Ask(DrvCall(image, 0x1019, r), 4096, true);
     EXPECT_EQ(none.result, RESULT_MORE_DATA);
     EXPECT_EQ(none.size, 14u);
-    const Answer shortBy1 = Drv(image, 0x1019, r, 13);
+    const Answer shortBy1 = Ask(DrvCall(image, 0x1019, r), 13);
     EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
     EXPECT_EQ(shortBy1.size, 14u);
     EXPECT_EQ(shortBy1.bytes, Bytes(13, kFill));
-    const Answer exact = Drv(image, 0x101B, r, 2);
+    const Answer exact = Ask(DrvCall(image, 0x101B, r), 2);
     EXPECT_EQ(exact.result, RESULT_OK);
     EXPECT_EQ(exact.size, 2u);
     EXPECT_EQ(exact.bytes, kReset);
@@ -116,9 +109,9 @@ TEST(Bundles, FailuresLeaveBufferAndSizeAlone) {
         {"member walk lacks setting 79", 0x1018, 79, 0, RESULT_BAD_SETTINGS},
         {"computed piece lacks setting 80", 0x1018, 80, 0x800000, RESULT_BAD_SETTINGS},
         {"bit clear with 80 settings is fine", 0x1018, 80, 0, RESULT_OK},
-        {"no bundle for the id", 0x101A, 95, 0, RESULT_NO_VALUE},
-        {"member node out of range", 0x101C, 95, 0, RESULT_ERROR},
-        {"member position out of range", 0x101D, 95, 0, RESULT_ERROR},
+        {"no bundle for the id", 0x101A, kFullRequestSettings, 0, RESULT_NO_VALUE},
+        {"member node out of range", 0x101C, kFullRequestSettings, 0, RESULT_ERROR},
+        {"member position out of range", 0x101D, kFullRequestSettings, 0, RESULT_ERROR},
     };
     BundleModel m;
     m.f.Bundle(0x101C, {m.f.Bytes(kFragmentItem, kReset), static_cast<uint32_t>(m.f.image.nodes.size() + 5)});
@@ -126,11 +119,11 @@ TEST(Bundles, FailuresLeaveBufferAndSizeAlone) {
     m.f.image.bundleLength.back() = 2;  // one member beyond the member array
     const DatabaseImage image = m.f.View();
     for (const Case& c : cases) {
-        Settings s(c.settingCount);
+        Request s(c.settingCount);
         if (c.settingCount > 79) s.Set(79, c.s79);
-        const RequestRecord r = s.Request();
+        const RequestRecord* r = s.Record();
         for (bool nullBuffer : {true, false}) {
-            const Answer a = Drv(image, c.id, r, 64, nullBuffer);
+            const Answer a = Ask(DrvCall(image, c.id, r), 64, nullBuffer);
             const int32_t expected =
                 c.expected == RESULT_OK && nullBuffer ? RESULT_MORE_DATA : c.expected;
             EXPECT_EQ(a.result, expected) << c.what;
@@ -141,36 +134,36 @@ TEST(Bundles, FailuresLeaveBufferAndSizeAlone) {
         }
     }
     // An image without bundles answers no value for every bundle id.
-    DrvFixture empty;
+    FixtureTree empty;
     empty.Bytes(kFragmentItem, kReset);
     const DatabaseImage none = empty.View();
-    EXPECT_EQ(Drv(none, 0x101B, Settings().Request(), 8).result, RESULT_NO_VALUE);
+    EXPECT_EQ(Ask(DrvCall(none, 0x101B, Request().Record()), 8).result, RESULT_NO_VALUE);
 }
 
 // A computed piece of a sub-kind the library does not know sizes as no
 // bytes and then answers no value: the bundle answers as the piece does,
 // with the size word left alone.
 TEST(Bundles, APieceThatFailsAfterItWasSizedFailsTheBundle) {
-    DrvFixture f;
+    FixtureTree f;
     f.Bundle(0x101B, {f.Bytes(kFragmentItem, kReset), f.Computed(kFragmentItem, 9)});
     const DatabaseImage image = f.View();
-    const Answer query = Drv(image, 0x101B, Settings().Request(), 0, true);
+    const Answer query = Ask(DrvCall(image, 0x101B, Request().Record()), 0, true);
     EXPECT_EQ(query.result, RESULT_MORE_DATA);
     EXPECT_EQ(query.size, 2u);
-    const Answer a = Drv(image, 0x101B, Settings().Request(), 2);
+    const Answer a = Ask(DrvCall(image, 0x101B, Request().Record()), 2);
     EXPECT_EQ(a.result, RESULT_NO_VALUE);
     EXPECT_EQ(a.size, kUntouched);
 }
 
 TEST(Bundles, EmptyBundleAnswersZeroBytes) {
-    DrvFixture f;
+    FixtureTree f;
     f.Bundle(0x101C, {f.Bytes(kFragmentItem, kReset)});
     f.Bundle(0x101B, {});
     const DatabaseImage image = f.View();
-    const Answer query = Drv(image, 0x101B, Settings().Request(), 0, true);
+    const Answer query = Ask(DrvCall(image, 0x101B, Request().Record()), 0, true);
     EXPECT_EQ(query.result, RESULT_MORE_DATA);
     EXPECT_EQ(query.size, 0u);
-    const Answer a = Drv(image, 0x101B, Settings().Request(), 4);
+    const Answer a = Ask(DrvCall(image, 0x101B, Request().Record()), 4);
     EXPECT_EQ(a.result, RESULT_OK);
     EXPECT_EQ(a.size, 0u);
 }
@@ -183,19 +176,19 @@ TEST(Bundles, TotalPast32BitsIsAnError) {
     constexpr uint32_t kMostPieces = 16384;
     static_assert(uint64_t{kPieceSize} * kMostPieces <= UINT32_MAX, "");
     static_assert(uint64_t{kPieceSize} * (kMostPieces + 1) > UINT32_MAX, "");
-    DrvFixture f;
+    FixtureTree f;
     const uint32_t piece = f.Leaf(KIND_LEAF_INT32, 0, 0xFFFF, kFragmentItem);
     f.Bundle(0x101B, std::vector<uint32_t>(kMostPieces, piece));
     f.Bundle(0x101C, std::vector<uint32_t>(kMostPieces + 1, piece));
     const DatabaseImage image = f.View();
-    const Settings s;
-    const RequestRecord r = s.Request();
+    const Request s;
+    const RequestRecord* r = s.Record();
 
-    const Answer most = Drv(image, 0x101B, r, 0, true);
+    const Answer most = Ask(DrvCall(image, 0x101B, r), 0, true);
     EXPECT_EQ(most.result, RESULT_MORE_DATA);
     EXPECT_EQ(most.size, kPieceSize * kMostPieces);
     for (bool nullBuffer : {true, false}) {
-        const Answer past = Drv(image, 0x101C, r, 64, nullBuffer);
+        const Answer past = Ask(DrvCall(image, 0x101C, r), 64, nullBuffer);
         EXPECT_EQ(past.result, RESULT_ERROR);
         EXPECT_EQ(past.size, kUntouched) << "no wrapped total is reported";
         EXPECT_EQ(past.bytes, Bytes(64, kFill));
@@ -211,16 +204,15 @@ TEST(Bundles, AllocationFailuresHoldNothing) {
     m.f.Item(kValueNameItem, m.f.Switch(0, {{154, name}}));
     m.f.Bundle(0x101C, {m.f.Bytes(kFragmentItem, kReset), m.f.Computed(kFragmentItem, 7)});
     const DatabaseImage image = m.f.View();
-    Settings s;
-    s.Set(79, 0x800000).Set(7, 7);
-    const RequestRecord r = s.Request();
+    const Request s = Request().Set(79, 0x800000).Set(7, 7);
+    const RequestRecord* r = s.Record();
     for (uint16_t id : {uint16_t{0x1018}, uint16_t{0x1019}, uint16_t{0x101C}}) {
         const uint64_t made = ExpectEachAllocationFailureClean(
-            [&] { return Drv(image, id, r, 128).result; },
+            [&] { return Ask(DrvCall(image, id, r), 128).result; },
             [&](int32_t result) { return result == RESULT_ERROR || (id == 0x101C && result == RESULT_OK); });
         EXPECT_EQ(made, id == 0x101C ? 2u : 1u);
     }
-    const Answer silent = Drv(image, 0x101C, r, 128);
+    const Answer silent = Ask(DrvCall(image, 0x101C, r), 128);
     EXPECT_EQ(silent.size, 58u);
     EXPECT_EQ(silent.Head(58), Concat({kReset, Bytes(SilentOffCommand.begin(), SilentOffCommand.end())}));
 }

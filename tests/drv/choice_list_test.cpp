@@ -7,7 +7,9 @@
 
 #include "drv/drv_choice_list.h"
 #include "drv/drv_dispatch.h"
-#include "drv_fixture.h"
+#include "allocation_failures.h"
+#include "answering.h"
+#include "fixture_tree.h"
 
 namespace hvl::test {
 namespace {
@@ -16,8 +18,8 @@ using Entries = std::vector<std::vector<int32_t>>;
 
 // A small model: every list item of the routing table with its values,
 // default pairs and dependent items, plus the four static lists.
-DrvFixture MiniModel() {
-    DrvFixture f;
+FixtureTree MiniModel() {
+    FixtureTree f;
     f.StaticList(28, {{11, 15762}, {9, 15760}, {13, 15767}, {8, 15758}, {256, 15744}});
     f.StaticList(7, {{7, 15302}, {4, 15301}});
     f.StaticList(5, {{1, 15101}, {271, 15117}, {261, 15107}});
@@ -64,13 +66,6 @@ DrvFixture MiniModel() {
     return f;
 }
 
-Answer Drv(const DatabaseImage& image, uint32_t id, const RequestRecord& r, uint32_t bufferSize,
-           bool nullBuffer = false) {
-    return Ask([&](uint32_t n, void* b, uint32_t* needed) {
-        return DispatchDrvItem(image, id, &r, n, b, needed);
-    }, bufferSize, nullBuffer);
-}
-
 Entries EntriesOf(const Answer& a, std::size_t n) {
     Entries all;
     for (std::size_t i = 0; i < n; ++i) all.push_back(a.Entry(i));
@@ -114,17 +109,16 @@ TEST(ChoiceLists, EntriesByItem) {
         {"0x1017: strict pair", 0x1017, {},
          {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 1}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5, 0, 0, 0, 0}}},
     };
-    DrvFixture f = MiniModel();
+    FixtureTree f = MiniModel();
     const DatabaseImage image = f.View();
     for (const Case& c : cases) {
-        Settings s;
-        for (const auto& [index, value] : c.settings) s.Set(index, value);
-        const RequestRecord r = s.Request();
+        const Request s = Request().Set(c.settings);
+        const RequestRecord* r = s.Record();
         const auto size = static_cast<uint32_t>(c.entries.size() * 20);
-        const Answer query = Drv(image, c.id, r, 0, true);
+        const Answer query = Ask(DrvCall(image, c.id, r), 0, true);
         EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.what;
         EXPECT_EQ(query.size, size) << c.what;
-        const Answer a = Drv(image, c.id, r, size + 8);
+        const Answer a = Ask(DrvCall(image, c.id, r), size + 8);
         ASSERT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, kUntouched) << c.what << ": a list leaves the size word alone";
         EXPECT_EQ(EntriesOf(a, c.entries.size()), c.entries) << c.what;
@@ -133,45 +127,44 @@ TEST(ChoiceLists, EntriesByItem) {
 }
 
 TEST(ChoiceLists, SizeProtocol) {
-    DrvFixture f = MiniModel();
+    FixtureTree f = MiniModel();
     const DatabaseImage image = f.View();
-    const Settings s;
-    const RequestRecord r = s.Request();
+    const Request s;
+    const RequestRecord* r = s.Record();
     for (uint16_t id : {uint16_t{0x100C}, uint16_t{0x100D}, uint16_t{0x1017}}) {
         const uint32_t size = id == 0x1017 ? 100 : 60;
-        const Answer none = Drv(image, id, r, 4096, true);
+        const Answer none = Ask(DrvCall(image, id, r), 4096, true);
         EXPECT_EQ(none.result, RESULT_MORE_DATA);
         EXPECT_EQ(none.size, size);
-        const Answer shortBy1 = Drv(image, id, r, size - 1);
+        const Answer shortBy1 = Ask(DrvCall(image, id, r), size - 1);
         EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
         EXPECT_EQ(shortBy1.size, size);
         EXPECT_EQ(shortBy1.bytes, std::vector<uint8_t>(size - 1, kFill)) << "buffer untouched";
-        const Answer exact = Drv(image, id, r, size);
+        const Answer exact = Ask(DrvCall(image, id, r), size);
         EXPECT_EQ(exact.result, RESULT_OK);
         EXPECT_EQ(exact.size, kUntouched);
     }
     // Ids routed to lists that the index does not hold.
     for (uint16_t id : {uint16_t{0x1051}, uint16_t{0x1054}}) {
-        const Answer a = Drv(image, id, r, 100);
+        const Answer a = Ask(DrvCall(image, id, r), 100);
         EXPECT_EQ(a.result, RESULT_NO_ITEM);
         EXPECT_EQ(a.size, kUntouched);
         EXPECT_EQ(a.bytes, std::vector<uint8_t>(100, kFill));
     }
     // A list item without a leaf under these settings answers as its walk does.
-    DrvFixture g;
+    FixtureTree g;
     g.Item(0x1016, g.Switch(52, {{1, g.Int8(0x1016, {1})}}));
     const DatabaseImage noLeaf = g.View();
-    const Answer none = Drv(noLeaf, 0x1016, r, 100);
+    const Answer none = Ask(DrvCall(noLeaf, 0x1016, r), 100);
     EXPECT_EQ(none.result, RESULT_NO_VALUE);
     EXPECT_EQ(none.size, kUntouched);
 }
 
 // One list item and whatever a case adds: small images that show one fault.
 struct Mini {
-    DrvFixture f;
-    Answer Run(uint16_t id, const Settings& s = Settings(), uint32_t bufferSize = 200) {
-        const DatabaseImage image = f.View();
-        return Drv(image, id, s.Request(), bufferSize);
+    FixtureTree f;
+    Answer Run(uint16_t id, const Request& s = Request(), uint32_t bufferSize = 200) {
+        return Ask(DrvCall(f.View(), id, s.Record()), bufferSize);
     }
 };
 
@@ -230,19 +223,19 @@ TEST(ChoiceLists, LabelFailuresKeepWhatWasWritten) {
 }
 
 TEST(ChoiceLists, DependentValueFailures) {
-    DrvFixture f = MiniModel();
+    FixtureTree f = MiniModel();
     const DatabaseImage image = f.View();
     {  // Too few settings for the replaced setting: values and labels stand.
-        const Answer a = Drv(image, 0x100C, Settings(4).Request(), 60);
+        const Answer a = Ask(DrvCall(image, 0x100C, Request(4).Record()), 60);
         EXPECT_EQ(a.result, RESULT_BAD_SETTINGS);
         EXPECT_EQ(a.size, kUntouched);
         EXPECT_EQ(EntriesOf(a, 3), (Entries{{1, 15002, 0, 0, 0}, {2, 15001, 0, 0, 0}, {3, 15003, 0, 0, 0}}));
-        EXPECT_EQ(Drv(image, 0x100C, Settings(5).Request(), 60).result, RESULT_OK);
-        EXPECT_EQ(Drv(image, 0x1016, Settings(8).Request(), 40).result, RESULT_BAD_SETTINGS);
-        EXPECT_EQ(Drv(image, 0x1011, Settings(28).Request(), 100).result, RESULT_BAD_SETTINGS);
-        RequestRecord noArray = Settings(95).Request();
+        EXPECT_EQ(Ask(DrvCall(image, 0x100C, Request(5).Record()), 60).result, RESULT_OK);
+        EXPECT_EQ(Ask(DrvCall(image, 0x1016, Request(8).Record()), 40).result, RESULT_BAD_SETTINGS);
+        EXPECT_EQ(Ask(DrvCall(image, 0x1011, Request(28).Record()), 100).result, RESULT_BAD_SETTINGS);
+        RequestRecord noArray = *Request().Record();
         noArray.settings = nullptr;
-        EXPECT_EQ(Drv(image, 0x100C, noArray, 60).result, RESULT_BAD_SETTINGS);
+        EXPECT_EQ(Ask(DrvCall(image, 0x100C, &noArray), 60).result, RESULT_BAD_SETTINGS);
     }
     {  // A dependent item without a value for one entry's value.
         Mini m;
@@ -382,11 +375,11 @@ TEST(ChoiceLists, DefaultMarksOnlyWhenTheRowAsksForThem) {
         {"ends before its pair", endsBefore, {0, 0, 0}},
         {"names no pair", noPair, {0, 0, 0}},
     };
-    const Settings s;
-    const RequestRecord r = s.Request();
+    const Request s;
+    const RequestRecord* r = s.Record();
     for (const auto& c : cases) {
         const Answer a = Ask([&](uint32_t n, void* b, uint32_t* needed) {
-            return ReadDatabaseChoiceList(image, c.row, &r, n, b, needed);
+            return ReadDatabaseChoiceList(image, c.row, r, n, b, needed);
         }, 60);
         ASSERT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ((std::vector<int32_t>{a.Entry(0)[4], a.Entry(1)[4], a.Entry(2)[4]}), c.marks) << c.what;
@@ -398,10 +391,10 @@ TEST(ChoiceLists, EmptyListWritesNothingButStillRunsItsSteps) {
     m.f.Item(0x1014, m.f.Int8(0x1014, {}));
     m.f.Item(0x500D, m.f.Int8(0x500D, {3, 1}));
     const DatabaseImage image = m.f.View();
-    const Answer query = Drv(image, 0x1014, Settings().Request(), 0, true);
+    const Answer query = Ask(DrvCall(image, 0x1014, Request().Record()), 0, true);
     EXPECT_EQ(query.result, RESULT_MORE_DATA);
     EXPECT_EQ(query.size, 0u);
-    const Answer a = Drv(image, 0x1014, Settings().Request(), 8);
+    const Answer a = Ask(DrvCall(image, 0x1014, Request().Record()), 8);
     EXPECT_EQ(a.result, RESULT_OK);
     EXPECT_EQ(a.bytes, std::vector<uint8_t>(8, kFill));
     // The default pair is still read: a malformed one still fails.
@@ -419,21 +412,21 @@ TEST(ChoiceLists, ListLeafMustHoldOneNumberPerChoice) {
         m.f.StaticList(7, {{7, 15302}});
         m.f.Item(0x1012, text ? m.f.Text(0x1012, "ab") : m.f.Bytes(0x1012, {7, 7}));
         const DatabaseImage image = m.f.View();
-        const Answer query = Drv(image, 0x1012, Settings().Request(), 0, true);
+        const Answer query = Ask(DrvCall(image, 0x1012, Request().Record()), 0, true);
         EXPECT_EQ(query.result, RESULT_ERROR);
         EXPECT_EQ(query.size, kUntouched);
-        EXPECT_EQ(Drv(image, 0x1012, Settings().Request(), 100).result, RESULT_ERROR);
+        EXPECT_EQ(Ask(DrvCall(image, 0x1012, Request().Record()), 100).result, RESULT_ERROR);
     }
 }
 
 TEST(ChoiceLists, AllocationFailuresHoldNothing) {
-    DrvFixture f = MiniModel();
+    FixtureTree f = MiniModel();
     const DatabaseImage image = f.View();
-    const Settings s;
-    const RequestRecord r = s.Request();
+    const Request s;
+    const RequestRecord* r = s.Record();
     for (uint16_t id : {uint16_t{0x100C}, uint16_t{0x1011}, uint16_t{0x1016}}) {
         const uint64_t made = ExpectEachAllocationFailureClean(
-            [&] { return Drv(image, id, r, 200).result; },
+            [&] { return Ask(DrvCall(image, id, r), 200).result; },
             [](int32_t result) { return result == RESULT_ERROR; });
         EXPECT_EQ(made, id == 0x1011 ? 2u : 1u) << std::hex << id;
     }
@@ -444,7 +437,7 @@ TEST(ChoiceLists, AllocationFailuresHoldNothing) {
 // apart: plain 4 bytes, a list 20, static list and bundle no value, layout
 // an error.
 TEST(DrvRouting, EveryIdAnswersByItsRoute) {
-    DrvFixture f;
+    FixtureTree f;
     std::vector<uint32_t> leaves;
     for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
         leaves.push_back(f.Int8(static_cast<uint16_t>(id), {1}));
@@ -456,31 +449,28 @@ TEST(DrvRouting, EveryIdAnswersByItsRoute) {
     const std::set<uint32_t> lists = {0x100C, 0x100E, 0x1010, 0x1011, 0x1012, 0x1014,
                                       0x104D, 0x104E, 0x1051, 0x1054, 0x1016, 0x1017};
     const std::set<uint32_t> statics = {0x100D, 0x100F, 0x1013};
-    const Settings s;
-    const RequestRecord r = s.Request();
+    const Request s;
+    const RequestRecord* r = s.Record();
     for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
-        uint32_t size = kUntouched;
-        const int32_t result = DispatchDrvItem(image, id, &r, 0, nullptr, &size);
+        const Answer query = Ask(DrvCall(image, id, r), 0, true);
         if (lists.count(id)) {
-            EXPECT_EQ(result, RESULT_MORE_DATA) << std::hex << id;
-            EXPECT_EQ(size, 20u) << std::hex << id;
+            EXPECT_EQ(query.result, RESULT_MORE_DATA) << std::hex << id;
+            EXPECT_EQ(query.size, 20u) << std::hex << id;
         } else if (statics.count(id) || (id >= 0x1018 && id <= 0x101D)) {
-            EXPECT_EQ(result, RESULT_NO_VALUE) << std::hex << id;
+            EXPECT_EQ(query.result, RESULT_NO_VALUE) << std::hex << id;
         } else if (id == 0x101E) {
-            EXPECT_EQ(result, RESULT_ERROR) << std::hex << id;
+            EXPECT_EQ(query.result, RESULT_ERROR) << std::hex << id;
         } else {
-            EXPECT_EQ(result, RESULT_MORE_DATA) << std::hex << id;
-            EXPECT_EQ(size, 4u) << std::hex << id;
+            EXPECT_EQ(query.result, RESULT_MORE_DATA) << std::hex << id;
+            EXPECT_EQ(query.size, 4u) << std::hex << id;
         }
     }
     // Only the low 16 bits of the id count; a plain item reports its size on success.
-    uint8_t buffer[4];
-    uint32_t size = kUntouched;
-    EXPECT_EQ(DispatchDrvItem(image, 0x70001001, &r, 4, buffer, &size), RESULT_OK);
-    EXPECT_EQ(size, 4u);
-    size = kUntouched;
-    EXPECT_EQ(DispatchDrvItem(image, 0x1060, &r, 4, buffer, &size), RESULT_OK);
-    EXPECT_EQ(size, 4u);
+    for (const uint32_t id : {0x70001001u, 0x1060u}) {
+        const Answer a = Ask(DrvCall(image, id, r), 4);
+        EXPECT_EQ(a.result, RESULT_OK) << std::hex << id;
+        EXPECT_EQ(a.size, 4u) << std::hex << id;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "drv/drv_dispatch.h"
-#include "drv_fixture.h"
+#include "answering.h"
+#include "fixture_tree.h"
 
 namespace hvl::test {
 namespace {
@@ -14,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 // Records filled with one byte each, so the answer shows which were copied:
 // A0/A1, B0, C0/C1, D0.
 struct LayoutModel {
-    DrvFixture f;
+    FixtureTree f;
     LayoutModel() {
         ImageTables& t = f.image;
         for (uint8_t i = 0; i < 2; ++i) t.layoutRecordsA.insert(t.layoutRecordsA.end(), kLayoutRecordASize, uint8_t(0xA0 + i));
@@ -34,15 +35,11 @@ struct LayoutModel {
     }
 };
 
-Answer Layout(const DatabaseImage& image, const RequestRecord& r, uint32_t bufferSize,
-              bool nullBuffer = false) {
-    return Ask([&](uint32_t n, void* b, uint32_t* needed) {
-        return DispatchDrvItem(image, 0x101E, &r, n, b, needed);
-    }, bufferSize, nullBuffer);
-}
+// The layout-record item, through the Drv dispatcher.
+Call Layout(const DatabaseImage& image, const RequestRecord* r) { return DrvCall(image, 0x101E, r); }
 
-Settings KeySettings(int32_t s4, int32_t s9, int32_t s5, int32_t s8, int32_t s6, int32_t s81) {
-    Settings s(82);
+Request KeySettings(int32_t s4, int32_t s9, int32_t s5, int32_t s8, int32_t s6, int32_t s81) {
+    Request s(82);
     s.Set(4, s4).Set(9, s9).Set(5, s5).Set(8, s8).Set(6, s6).Set(81, s81);
     return s;
 }
@@ -54,7 +51,7 @@ Bytes Expected(uint8_t a, uint8_t c) {
 TEST(LayoutRecord, CopiesTheRecordsOfTheFirstMatchingRow) {
     struct Case {
         const char* what;
-        Settings settings;
+        Request settings;
         int32_t expected;
         Bytes bytes;
     };
@@ -77,8 +74,7 @@ TEST(LayoutRecord, CopiesTheRecordsOfTheFirstMatchingRow) {
     LayoutModel m;
     const DatabaseImage image = m.f.View();
     for (const Case& c : cases) {
-        const RequestRecord r = c.settings.Request();
-        const Answer a = Layout(image, r, 192);
+        const Answer a = Ask(Layout(image, c.settings.Record()), 192);
         EXPECT_EQ(a.result, c.expected) << c.what;
         EXPECT_EQ(a.size, c.expected == RESULT_OK ? 192u : kUntouched) << c.what;
         EXPECT_EQ(a.bytes, c.bytes) << c.what;
@@ -88,28 +84,28 @@ TEST(LayoutRecord, CopiesTheRecordsOfTheFirstMatchingRow) {
 TEST(LayoutRecord, ChecksTheTableThenSettingsThenBuffer) {
     LayoutModel m;
     const DatabaseImage image = m.f.View();
-    const Settings key = KeySettings(1, 0, 1, 1, 2, 0);
-    Settings few(81);
-    RequestRecord noArray = key.Request();
+    const Request key = KeySettings(1, 0, 1, 1, 2, 0);
+    const Request few(81);
+    RequestRecord noArray = *key.Record();
     noArray.settings = nullptr;
     struct Case {
         const char* what;
-        RequestRecord request;
+        const RequestRecord* request;
         uint32_t bufferSize;
         bool nullBuffer;
         int32_t expected;
         uint32_t size;
     };
     const Case cases[] = {
-        {"81 settings, size query", few.Request(), 0, true, RESULT_BAD_SETTINGS, kUntouched},
-        {"81 settings, full buffer", few.Request(), 192, false, RESULT_BAD_SETTINGS, kUntouched},
-        {"no settings array", noArray, 192, false, RESULT_BAD_SETTINGS, kUntouched},
-        {"size query", key.Request(), 4096, true, RESULT_MORE_DATA, 192},
-        {"one byte short", key.Request(), 191, false, RESULT_MORE_DATA, 192},
-        {"larger buffer", key.Request(), 300, false, RESULT_OK, 192},
+        {"81 settings, size query", few.Record(), 0, true, RESULT_BAD_SETTINGS, kUntouched},
+        {"81 settings, full buffer", few.Record(), 192, false, RESULT_BAD_SETTINGS, kUntouched},
+        {"no settings array", &noArray, 192, false, RESULT_BAD_SETTINGS, kUntouched},
+        {"size query", key.Record(), 4096, true, RESULT_MORE_DATA, 192},
+        {"one byte short", key.Record(), 191, false, RESULT_MORE_DATA, 192},
+        {"larger buffer", key.Record(), 300, false, RESULT_OK, 192},
     };
     for (const Case& c : cases) {
-        const Answer a = Layout(image, c.request, c.bufferSize, c.nullBuffer);
+        const Answer a = Ask(Layout(image, c.request), c.bufferSize, c.nullBuffer);
         EXPECT_EQ(a.result, c.expected) << c.what;
         EXPECT_EQ(a.size, c.size) << c.what;
         if (c.expected != RESULT_OK) {
@@ -125,7 +121,7 @@ TEST(LayoutRecord, ChecksTheTableThenSettingsThenBuffer) {
                                     &view.layout.recordsC, &view.layout.recordsD};
         if (missing == 0) view.layout.keys = nullptr;
         else *arrays[missing] = nullptr;
-        EXPECT_EQ(Layout(view, few.Request(), 192).result, RESULT_ERROR) << missing;
+        EXPECT_EQ(Ask(Layout(view, few.Record()), 192).result, RESULT_ERROR) << missing;
     }
 }
 

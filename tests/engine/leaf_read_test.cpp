@@ -1,19 +1,16 @@
 // Leaf reading: the size protocol and the delivered form of every leaf kind.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <vector>
 
+#include "answering.h"
 #include "engine/leaf_read.h"
 #include "image/image_graph.h"
 #include "fixture_image.h"
 
-namespace hvl {
+namespace hvl::test {
 namespace {
-
-using test::FixtureImage;
-using test::Node;
 
 struct LeafImage {
     FixtureImage fixture;
@@ -49,33 +46,31 @@ TEST(ReadLeaf, DeliversEveryKindUnderTheSizeProtocol) {
     const DatabaseImage view = image.fixture.View();
     for (const LeafCase& c : LeafCases()) {
         SCOPED_TRACE(c.name);
-        const LeafRef leaf{c.leaf.head, c.leaf.tail};
+        const Call read = LeafCall(view, {c.leaf.head, c.leaf.tail}, nullptr);
         const auto size = static_cast<uint32_t>(c.expected.size());
 
         // Size query: null buffer, even with a large enough size.
-        std::array<uint8_t, 32> buffer{};
-        uint32_t needed = 0xDEAD;
-        EXPECT_EQ(ReadLeaf(view, nullptr, 32, nullptr, &needed, leaf), RESULT_MORE_DATA);
-        EXPECT_EQ(needed, size);
+        const Answer query = Ask(read, 32, true);
+        EXPECT_EQ(query.result, RESULT_MORE_DATA);
+        EXPECT_EQ(query.size, size);
 
         // One byte short: size reported, buffer untouched.
-        buffer.fill(0xCC);
-        needed = 0;
-        EXPECT_EQ(ReadLeaf(view, nullptr, size - 1, buffer.data(), &needed, leaf), RESULT_MORE_DATA);
-        EXPECT_EQ(needed, size);
-        EXPECT_EQ(buffer[0], 0xCC);
+        const Answer shortBy1 = Ask(read, size - 1);
+        EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
+        EXPECT_EQ(shortBy1.size, size);
+        EXPECT_EQ(shortBy1.bytes, std::vector<uint8_t>(size - 1, kFill));
 
         // Larger buffer: value at the start, the rest untouched.
-        needed = 0;
-        ASSERT_EQ(ReadLeaf(view, nullptr, 32, buffer.data(), &needed, leaf), RESULT_OK);
-        EXPECT_EQ(needed, size);
-        EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + size), c.expected);
-        EXPECT_EQ(buffer[size], 0xCC);
+        const Answer larger = Ask(read, 32);
+        ASSERT_EQ(larger.result, RESULT_OK);
+        EXPECT_EQ(larger.size, size);
+        EXPECT_EQ(larger.Head(size), c.expected);
+        EXPECT_EQ(larger.bytes[size], kFill);
 
         // Exact buffer.
-        std::vector<uint8_t> exact(size);
-        EXPECT_EQ(ReadLeaf(view, nullptr, size, exact.data(), &needed, leaf), RESULT_OK);
-        EXPECT_EQ(exact, c.expected);
+        const Answer exact = Ask(read, size);
+        EXPECT_EQ(exact.result, RESULT_OK);
+        EXPECT_EQ(exact.bytes, c.expected);
     }
 }
 
@@ -88,19 +83,16 @@ TEST(ReadLeaf, TextOfEveryLengthWidensEachByte) {
         for (uint32_t offset : {0u, 1u}) {
             if (offset + count > f.bytePool.size()) continue;
             const NodeEntry node = Node(KIND_LEAF_TEXT, offset, count, 1);
-            std::vector<uint8_t> buffer(2u * count + 1, 0xCC);
-            uint32_t needed = 0;
-            ASSERT_EQ(ReadLeaf(view, nullptr, static_cast<uint32_t>(buffer.size()), buffer.data(), &needed,
-                               {node.head, node.tail}),
-                      RESULT_OK);
-            EXPECT_EQ(needed, 2u * count);
+            const Answer a = Ask(LeafCall(view, {node.head, node.tail}, nullptr), 2u * count + 1);
+            ASSERT_EQ(a.result, RESULT_OK);
+            EXPECT_EQ(a.size, 2u * count);
             std::vector<uint8_t> expected;
             for (uint32_t i = 0; i < count; ++i) {
                 expected.push_back(f.bytePool[offset + i]);
                 expected.push_back(0);
             }
-            expected.push_back(0xCC);  // the byte behind the value is untouched
-            EXPECT_EQ(buffer, expected) << "count " << count << " offset " << offset;
+            expected.push_back(kFill);  // the byte behind the value is untouched
+            EXPECT_EQ(a.bytes, expected) << "count " << count << " offset " << offset;
         }
     }
 }
@@ -111,15 +103,14 @@ TEST(ReadLeaf, CountZeroAnswersEmpty) {
     for (uint8_t kind = KIND_LEAF_BYTES; kind <= KIND_LEAF_TEXT; ++kind) {
         SCOPED_TRACE(NodeKindName(kind));
         const NodeEntry node = Node(kind, 0, 0, 1);
-        uint8_t byte = 0xCC;
-        uint32_t needed = 7;
-        EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 0, nullptr, &needed, {node.head, node.tail}),
-                  RESULT_MORE_DATA);
-        EXPECT_EQ(needed, 0u);
-        needed = 7;
-        EXPECT_EQ(ReadLeaf(image.fixture.View(), nullptr, 1, &byte, &needed, {node.head, node.tail}), RESULT_OK);
-        EXPECT_EQ(needed, 0u);
-        EXPECT_EQ(byte, 0xCC);
+        const Call read = LeafCall(image.fixture.View(), {node.head, node.tail}, nullptr);
+        const Answer query = Ask(read, 0, true);
+        EXPECT_EQ(query.result, RESULT_MORE_DATA);
+        EXPECT_EQ(query.size, 0u);
+        const Answer a = Ask(read, 1);
+        EXPECT_EQ(a.result, RESULT_OK);
+        EXPECT_EQ(a.size, 0u);
+        EXPECT_EQ(a.bytes[0], kFill);
     }
 }
 
@@ -133,22 +124,17 @@ TEST(ReadLeaf, SliceOutsideItsPoolIsAnErrorOnlyWhenRead) {
         Node(KIND_LEAF_TEXT, 0xFFFFFF, 0xFFFF, 1),  // operand + count far past any pool
     };
     for (const NodeEntry& node : cases) {
-        std::vector<uint8_t> buffer(1 << 18, 0xCC);
-        uint32_t needed = 0;
-        EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, &needed, {node.head, node.tail}), RESULT_MORE_DATA);
-        needed = 0xABCD;
-        EXPECT_EQ(ReadLeaf(view, nullptr, static_cast<uint32_t>(buffer.size()), buffer.data(), &needed,
-                           {node.head, node.tail}),
-                  RESULT_ERROR);
-        EXPECT_EQ(needed, 0xABCDu);
-        EXPECT_EQ(buffer[0], 0xCC);
+        const Call read = LeafCall(view, {node.head, node.tail}, nullptr);
+        EXPECT_EQ(Ask(read, 0, true).result, RESULT_MORE_DATA);
+        const Answer a = Ask(read, 1 << 18);
+        EXPECT_EQ(a.result, RESULT_ERROR);
+        EXPECT_EQ(a.size, kUntouched);
+        EXPECT_EQ(a.bytes[0], kFill);
     }
     // A missing pool is an error too.
     FixtureImage empty;
     const NodeEntry bytes = Node(KIND_LEAF_BYTES, 0, 1, 1);
-    uint8_t out = 0;
-    uint32_t needed = 0;
-    EXPECT_EQ(ReadLeaf(empty.View(), nullptr, 1, &out, &needed, {bytes.head, bytes.tail}), RESULT_ERROR);
+    EXPECT_EQ(Ask(LeafCall(empty.View(), {bytes.head, bytes.tail}, nullptr), 1).result, RESULT_ERROR);
 }
 
 TEST(ReadLeaf, RejectsNonLeafKindsAndNullSizeWord) {
@@ -156,10 +142,11 @@ TEST(ReadLeaf, RejectsNonLeafKindsAndNullSizeWord) {
     const DatabaseImage view = image.fixture.View();
     for (const int kind : {0, 8, 15, 19, 22, 255}) {
         const NodeEntry node = Node(static_cast<uint8_t>(kind), 0, 1, 1);
-        uint32_t needed = 99;
-        EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, &needed, {node.head, node.tail}), RESULT_ERROR) << int(kind);
-        EXPECT_EQ(needed, 99u);
+        const Answer query = Ask(LeafCall(view, {node.head, node.tail}, nullptr), 0, true);
+        EXPECT_EQ(query.result, RESULT_ERROR) << int(kind);
+        EXPECT_EQ(query.size, kUntouched);
     }
+    // No size word: the one call Ask cannot make.
     const NodeEntry leaf = Node(KIND_LEAF_BYTES, 0, 1, 1);
     EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, nullptr, {leaf.head, leaf.tail}), RESULT_ERROR);
 }
@@ -169,15 +156,15 @@ TEST(ReadLeaf, UnknownComputedSubKindHasSizeZeroAndNoValue) {
     const DatabaseImage view = image.fixture.View();
     for (const int subKind : {0, 8, 0xFFFF}) {
         const NodeEntry node = Node(KIND_LEAF_COMPUTED, 0, static_cast<uint16_t>(subKind), 1);
-        uint32_t needed = 99;
-        EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, &needed, {node.head, node.tail}), RESULT_MORE_DATA);
-        EXPECT_EQ(needed, 0u);
-        uint8_t byte = 0;
-        needed = 99;
-        EXPECT_EQ(ReadLeaf(view, nullptr, 1, &byte, &needed, {node.head, node.tail}), RESULT_NO_VALUE);
-        EXPECT_EQ(needed, 99u);
+        const Call read = LeafCall(view, {node.head, node.tail}, nullptr);
+        const Answer query = Ask(read, 0, true);
+        EXPECT_EQ(query.result, RESULT_MORE_DATA);
+        EXPECT_EQ(query.size, 0u);
+        const Answer a = Ask(read, 1);
+        EXPECT_EQ(a.result, RESULT_NO_VALUE);
+        EXPECT_EQ(a.size, kUntouched);
     }
 }
 
 }  // namespace
-}  // namespace hvl
+}  // namespace hvl::test

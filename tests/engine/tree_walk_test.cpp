@@ -11,6 +11,7 @@
 #include "engine/printer_data.h"
 #include "image/image_graph.h"
 #include "fake_platform.h"
+#include "answering.h"
 #include "fixture_image.h"
 
 namespace hvl {
@@ -19,6 +20,7 @@ namespace {
 using test::CaseNode;
 using test::FixtureImage;
 using test::Node;
+using test::Request;
 
 constexpr uint16_t kItem = 0x0101;
 
@@ -42,15 +44,6 @@ int32_t ValueOf(const FixtureImage& fixture, const Outcome& outcome) {
     if (outcome.result != RESULT_OK) return -9999;
     return static_cast<int8_t>(fixture.bytePool.at(OperandOf(outcome.leaf.head)));
 }
-
-struct Settings {
-    std::vector<int32_t> values;
-    RequestRecord record{};
-    explicit Settings(std::vector<int32_t> v) : values(std::move(v)) {
-        record.settingCount = static_cast<uint32_t>(values.size());
-        record.settings = values.empty() ? nullptr : values.data();
-    }
-};
 
 // A leaf of kItem holding one int8 value; returns the node index.
 uint32_t ValueLeaf(FixtureImage& f, int8_t value, uint16_t key = kItem) {
@@ -103,16 +96,16 @@ TEST(WalkNode, SettingSwitchTakesTheFirstMatchOnly) {
     for (const Case& c : cases) {
         std::vector<int32_t> values(29, 0);
         values[28] = c.setting;
-        Settings s(values);
-        const Outcome out = Walk(f, 0, &s.record);
+        const Request s = Request::Of(values);
+        const Outcome out = Walk(f, 0, s.Record());
         EXPECT_EQ(out.result, c.result) << c.setting;
         if (c.result == RESULT_OK) {
             EXPECT_EQ(ValueOf(f, out), c.value) << c.setting;
         }
     }
 
-    Settings tooFew(std::vector<int32_t>(28, 7));
-    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    const Request tooFew = Request::Of(std::vector<int32_t>(28, 7));
+    EXPECT_EQ(Walk(f, 0, tooFew.Record()).result, RESULT_BAD_SETTINGS);
     RequestRecord nullSettings{};
     nullSettings.settingCount = 100;
     EXPECT_EQ(Walk(f, 0, &nullSettings).result, RESULT_BAD_SETTINGS);
@@ -120,7 +113,7 @@ TEST(WalkNode, SettingSwitchTakesTheFirstMatchOnly) {
 
     // The setting is read before the scan: a switch without cases still needs it.
     const uint32_t caseless = f.Add(Node(KIND_SETTING_SWITCH, 0, 0, 40));
-    EXPECT_EQ(Walk(f, caseless, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Walk(f, caseless, tooFew.Record()).result, RESULT_BAD_SETTINGS);
 }
 
 TEST(WalkNode, GuardedSequenceWalksMatchingGuardsInOrder) {
@@ -138,17 +131,17 @@ TEST(WalkNode, GuardedSequenceWalksMatchingGuardsInOrder) {
     for (const auto& [setting, expected] : std::vector<std::pair<int32_t, int32_t>>{{11, 9}, {12, 8}}) {
         std::vector<int32_t> values(29, 0);
         values[28] = setting;
-        Settings s(values);
-        EXPECT_EQ(ValueOf(f, Walk(f, 0, &s.record)), expected);
+        const Request s = Request::Of(values);
+        EXPECT_EQ(ValueOf(f, Walk(f, 0, s.Record())), expected);
     }
     for (const int32_t setting : {-1, 13, 65536 + 11}) {
         std::vector<int32_t> values(29, 0);
         values[28] = setting;
-        Settings s(values);
-        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_NO_VALUE) << setting;
+        const Request s = Request::Of(values);
+        EXPECT_EQ(Walk(f, 0, s.Record()).result, RESULT_NO_VALUE) << setting;
     }
-    Settings tooFew(std::vector<int32_t>(28, 11));
-    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    const Request tooFew = Request::Of(std::vector<int32_t>(28, 11));
+    EXPECT_EQ(Walk(f, 0, tooFew.Record()).result, RESULT_BAD_SETTINGS);
     EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_BAD_SETTINGS);
 
     // A Guard reached directly is a plain run, tested against nothing.
@@ -165,17 +158,17 @@ TEST(WalkNode, MaskedSettingSwitchMasksTheSetting) {
     ValueLeaf(f, 0);                                     // 5
     for (const auto& [setting, expected] :
          std::vector<std::pair<int32_t, int32_t>>{{0x1211, 1}, {0x1210, 0}, {0x0311, 1}, {0xD0FF, 0}}) {
-        Settings s({0, 0, setting});
-        EXPECT_EQ(ValueOf(f, Walk(f, 0, &s.record)), expected) << setting;
+        const Request s = Request::Of({0, 0, setting});
+        EXPECT_EQ(ValueOf(f, Walk(f, 0, s.Record())), expected) << setting;
     }
-    Settings tooFew({0, 0});
-    EXPECT_EQ(Walk(f, 0, &tooFew.record).result, RESULT_BAD_SETTINGS);
+    const Request tooFew = Request::Of({0, 0});
+    EXPECT_EQ(Walk(f, 0, tooFew.Record()).result, RESULT_BAD_SETTINGS);
     EXPECT_EQ(Walk(f, 0, nullptr).result, RESULT_ERROR);
 
     // Its operand must be a MaskSpec.
     const uint32_t broken = f.Add(Node(KIND_MASKED_SETTING_SWITCH, 2, 2, 2));
-    Settings s({0, 0, 17});
-    EXPECT_EQ(Walk(f, broken, &s.record).result, RESULT_ERROR);
+    const Request s = Request::Of({0, 0, 17});
+    EXPECT_EQ(Walk(f, broken, s.Record()).result, RESULT_ERROR);
 }
 
 TEST(WalkNode, RangeCaseIncludesBothBounds) {
@@ -186,16 +179,16 @@ TEST(WalkNode, RangeCaseIncludesBothBounds) {
     f.Add(CaseNode(KIND_RANGE_CASE, 3, 2));      // 2: j is the pool's last index
     ValueLeaf(f, 1);                              // 3
     for (const int32_t v : {-5, 0, 5}) {
-        Settings s({v});
-        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_OK) << v;
+        const Request s = Request::Of({v});
+        EXPECT_EQ(Walk(f, 0, s.Record()).result, RESULT_OK) << v;
     }
     for (const int32_t v : {-6, 6}) {
-        Settings s({v});
-        EXPECT_EQ(Walk(f, 0, &s.record).result, RESULT_NO_VALUE) << v;
+        const Request s = Request::Of({v});
+        EXPECT_EQ(Walk(f, 0, s.Record()).result, RESULT_NO_VALUE) << v;
     }
     const uint32_t lastIndex = f.Add(Node(KIND_SETTING_SWITCH, 2, 1, 0));
-    Settings s({0});
-    EXPECT_EQ(Walk(f, lastIndex, &s.record).result, RESULT_ERROR);
+    const Request s = Request::Of({0});
+    EXPECT_EQ(Walk(f, lastIndex, s.Record()).result, RESULT_ERROR);
 }
 
 struct StringImage {
@@ -229,21 +222,15 @@ TEST(WalkNode, StringSwitchComparesExactBytes) {
         {"SS", RESULT_NO_VALUE, 0}, {"", RESULT_OK, 2},        {nullptr, RESULT_OK, 2},
     };
     for (const Case& c : cases) {
-        const char* strings[] = {"unused", c.argument};
-        RequestRecord request{};
-        request.stringCount = 2;
-        request.strings = strings;
-        const Outcome out = Walk(image.f, image.exact, &request);
+        const Request request = Request(0).Strings({"unused", c.argument});
+        const Outcome out = Walk(image.f, image.exact, request.Record());
         EXPECT_EQ(out.result, c.result) << (c.argument ? c.argument : "(null)");
         if (c.result == RESULT_OK) {
             EXPECT_EQ(ValueOf(image.f, out), c.value);
         }
     }
-    const char* one[] = {"SSR"};
-    RequestRecord request{};
-    request.stringCount = 1;  // string index 1 equals the count
-    request.strings = one;
-    EXPECT_EQ(Walk(image.f, image.exact, &request).result, RESULT_NO_STRING);
+    const Request request = Request(0).Strings({"SSR"});  // string index 1 equals the count
+    EXPECT_EQ(Walk(image.f, image.exact, request.Record()).result, RESULT_NO_STRING);
     EXPECT_EQ(Walk(image.f, image.exact, nullptr).result, RESULT_NO_STRING);
     // A DefaultCase placed first answers without the argument.
     EXPECT_EQ(ValueOf(image.f, Walk(image.f, image.defaultFirst, nullptr)), 2);
@@ -251,26 +238,23 @@ TEST(WalkNode, StringSwitchComparesExactBytes) {
 
 TEST(WalkNode, StringSwitchRejectsBrokenStringNodes) {
     StringImage image;
-    const char* strings[] = {"x", "SSR"};
-    RequestRecord request{};
-    request.stringCount = 2;
-    request.strings = strings;
+    const Request request = Request(0).Strings({"x", "SSR"});
 
     FixtureImage notBytes = image.f;
     notBytes.nodes[3] = Node(KIND_LEAF_TEXT, 0, 3, 0);
-    EXPECT_EQ(Walk(notBytes, image.exact, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(notBytes, image.exact, request.Record()).result, RESULT_ERROR);
 
     FixtureImage pastPool = image.f;
     pastPool.nodes[3] = Node(KIND_LEAF_BYTES, 1, 3, 0);
-    EXPECT_EQ(Walk(pastPool, image.exact, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(pastPool, image.exact, request.Record()).result, RESULT_ERROR);
 
     FixtureImage noPool = image.f;
     noPool.stringPool.clear();
-    EXPECT_EQ(Walk(noPool, image.exact, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(noPool, image.exact, request.Record()).result, RESULT_ERROR);
 
     FixtureImage valueCase = image.f;
     valueCase.nodes[1] = CaseNode(KIND_VALUE_CASE, 5, 0);
-    EXPECT_EQ(Walk(valueCase, image.exact, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(valueCase, image.exact, request.Record()).result, RESULT_ERROR);
 }
 
 TEST(WalkNode, CountrySwitchReadsTheLocaleCountryCode) {
@@ -321,8 +305,7 @@ struct PrinterDataImage {
 TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
     PrinterDataImage image;
     const fake::WideString printer = HVL_WIDE("Office");
-    RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(printer);
+    Request request = Request(0).Printer(fake::CallerHandle(printer));
 
     constexpr int32_t kNone = -100;  // the walk answers RESULT_NO_VALUE
     struct Case {
@@ -341,11 +324,11 @@ TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::ResetFakePlatform();
-        request.printerHandle = fake::CallerHandle(printer);
+        request.Printer(fake::CallerHandle(printer));
         if (!c.stored.empty()) fake::SetPrinterValue(printer, HVL_WIDE("Mode"), platform::kTypeBinary, c.stored);
-        const Outcome with = Walk(image.f, image.withDefault, &request);
+        const Outcome with = Walk(image.f, image.withDefault, request.Record());
         EXPECT_EQ(ValueOf(image.f, with), c.withDefault);
-        const Outcome without = Walk(image.f, image.withoutDefault, &request);
+        const Outcome without = Walk(image.f, image.withoutDefault, request.Record());
         if (c.withoutDefault == kNone) {
             EXPECT_EQ(without.result, RESULT_NO_VALUE);
         } else {
@@ -357,59 +340,56 @@ TEST(WalkNode, PrinterDataSwitchReadsTheNamedValue) {
 TEST(WalkNode, PrinterDataSwitchFailures) {
     PrinterDataImage image;
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
-    RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
+    const Request request = Request(0).Printer(fake::CallerHandle(HVL_WIDE("Office")));
 
     // No handle: NO_TARGET even though a final DefaultCase exists.
-    RequestRecord noHandle{};
-    EXPECT_EQ(Walk(image.f, image.withDefault, &noHandle).result, RESULT_NO_TARGET);
+    const Request noHandle(0);
+    EXPECT_EQ(Walk(image.f, image.withDefault, noHandle.Record()).result, RESULT_NO_TARGET);
     EXPECT_EQ(Walk(image.f, image.withDefault, nullptr).result, RESULT_NO_TARGET);
     // Item 0x0008 gives no name for this key.
-    EXPECT_EQ(Walk(image.f, image.unnamedKey, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(image.f, image.unnamedKey, request.Record()).result, RESULT_ERROR);
 
     FixtureImage noNameItem = image.f;
     noNameItem.itemIds[0] = 0x0009;
-    EXPECT_EQ(Walk(noNameItem, image.withDefault, &request).result, RESULT_NO_ITEM);
+    EXPECT_EQ(Walk(noNameItem, image.withDefault, request.Record()).result, RESULT_NO_ITEM);
 
     FixtureImage noIndex = image.f;
     noIndex.itemIds.clear();
     noIndex.itemRoots.clear();
-    EXPECT_EQ(Walk(noIndex, image.withDefault, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(noIndex, image.withDefault, request.Record()).result, RESULT_ERROR);
 
     FixtureImage rootOutside = image.f;
     rootOutside.itemRoots[0] = static_cast<uint32_t>(rootOutside.nodes.size());
-    EXPECT_EQ(Walk(rootOutside, image.withDefault, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(rootOutside, image.withDefault, request.Record()).result, RESULT_ERROR);
 
     FixtureImage nameNotText = image.f;
     nameNotText.nodes[2] = Node(KIND_LEAF_BYTES, 0, 5, kValueNameItem);
-    EXPECT_EQ(Walk(nameNotText, image.withDefault, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(nameNotText, image.withDefault, request.Record()).result, RESULT_ERROR);
 
     // The value cannot be read: only a final DefaultCase may answer, and its
     // node and target must lie inside the table.
-    RequestRecord unreadable{};
-    unreadable.printerHandle = fake::CallerHandle(HVL_WIDE("Empty"));
+    const Request unreadable = Request(0).Printer(fake::CallerHandle(HVL_WIDE("Empty")));
     FixtureImage noCases = image.f;
     noCases.nodes[image.withDefault] = Node(KIND_PRINTER_DATA_SWITCH, 4, 0, 7);
-    EXPECT_EQ(Walk(noCases, image.withDefault, &unreadable).result, RESULT_NO_VALUE);
+    EXPECT_EQ(Walk(noCases, image.withDefault, unreadable.Record()).result, RESULT_NO_VALUE);
     FixtureImage lastPastTable = image.f;
     lastPastTable.nodes[image.withDefault] =
         Node(KIND_PRINTER_DATA_SWITCH, static_cast<uint32_t>(image.f.nodes.size()), 1, 7);
-    EXPECT_EQ(Walk(lastPastTable, image.withDefault, &unreadable).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(lastPastTable, image.withDefault, unreadable.Record()).result, RESULT_ERROR);
     FixtureImage targetPastTable = image.f;
     targetPastTable.nodes[5] = CaseNode(KIND_DEFAULT_CASE, 999, 0);
-    EXPECT_EQ(Walk(targetPastTable, image.withDefault, &unreadable).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(targetPastTable, image.withDefault, unreadable.Record()).result, RESULT_ERROR);
 
     FixtureImage namePastPool = image.f;
     namePastPool.nodes[2] = Node(KIND_LEAF_TEXT, 1, 50, kValueNameItem);
-    EXPECT_EQ(Walk(namePastPool, image.withDefault, &request).result, RESULT_ERROR);
+    EXPECT_EQ(Walk(namePastPool, image.withDefault, request.Record()).result, RESULT_ERROR);
 }
 
 TEST(WalkNode, PrinterDataSwitchMatchesRangesAndRefusesBrokenCases) {
     // The value read is 3; int32Pool holds the ranges 5..9 (at 0) and 0..4
     // (at 2). Nodes 7 and 8 are leaves answering 1 and 0.
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
-    RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
+    const Request request = Request(0).Printer(fake::CallerHandle(HVL_WIDE("Office")));
     constexpr int32_t kNone = -100;  // the walk answers RESULT_NO_VALUE
     struct Case {
         const char* what;
@@ -433,7 +413,7 @@ TEST(WalkNode, PrinterDataSwitchMatchesRangesAndRefusesBrokenCases) {
         for (const NodeEntry& node : c.cases) image.f.Add(node);
         const uint32_t selector =
             image.f.Add(Node(KIND_PRINTER_DATA_SWITCH, first, static_cast<uint16_t>(c.cases.size()), 7));
-        const Outcome out = Walk(image.f, selector, &request);
+        const Outcome out = Walk(image.f, selector, request.Record());
         EXPECT_EQ(out.result, c.result) << c.what;
         if (c.result == RESULT_OK) {
             EXPECT_EQ(ValueOf(image.f, out), c.value) << c.what;
@@ -476,9 +456,8 @@ TEST(WalkNode, PrinterDataCasesAtTheEndOfTheTable) {
         const auto first = static_cast<uint32_t>(image.f.nodes.size()) + 1;
         const uint32_t selector = image.f.Add(Node(KIND_PRINTER_DATA_SWITCH, first, c.count, 7));
         for (const NodeEntry& node : c.cases) image.f.Add(node);
-        RequestRecord request{};
-        request.printerHandle = fake::CallerHandle(c.printer);
-        const Outcome out = Walk(image.f, selector, &request);
+        const Request request = Request(0).Printer(fake::CallerHandle(c.printer));
+        const Outcome out = Walk(image.f, selector, request.Record());
         if (c.value == kFails) {
             EXPECT_EQ(out.result, RESULT_ERROR) << c.what;
             EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.what;  // untouched
@@ -491,12 +470,11 @@ TEST(WalkNode, PrinterDataCasesAtTheEndOfTheTable) {
 TEST(WalkNode, PrinterDataSwitchFailsCleanlyAtEveryAllocation) {
     PrinterDataImage image;
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
-    RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(HVL_WIDE("Office"));
+    const Request request = Request(0).Printer(fake::CallerHandle(HVL_WIDE("Office")));
     for (uint64_t n = 1;; ++n) {
         fake::FailAllocationNumber(n);
         const uint64_t before = fake::AllocationCount();
-        const Outcome out = Walk(image.f, image.withDefault, &request);
+        const Outcome out = Walk(image.f, image.withDefault, request.Record());
         const uint64_t made = fake::AllocationCount() - before;
         EXPECT_EQ(fake::BlocksHeld(), 0u);
         if (made < n) {  // the call needed fewer than n blocks: it succeeded
@@ -533,8 +511,8 @@ TEST(WalkNode, CorruptImagesFailWithError) {
     for (const Case& c : cases) {
         FixtureImage f;
         f.nodes = c.nodes;
-        Settings s({0});
-        const Outcome out = Walk(f, 0, &s.record);
+        const Request s = Request::Of({0});
+        const Outcome out = Walk(f, 0, s.Record());
         EXPECT_EQ(out.result, RESULT_ERROR) << c.name;
         EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.name;  // untouched
     }
@@ -595,10 +573,8 @@ TEST(WalkNode, ScansPastTheTableFailOnlyWhenTheyGetThere) {
         f.Add(Node(KIND_LEAF_BYTES, f.String("Q"), 1, 0));
         f.Add(c.head);
         f.Add(c.first);
-        Settings s({0, 5});
-        s.record.stringCount = 1;
-        s.record.strings = strings;
-        const Outcome out = Walk(f, 2, &s.record);
+        const Request s = Request::Of({0, 5}).Strings({strings[0]});
+        const Outcome out = Walk(f, 2, s.Record());
         EXPECT_EQ(out.result, c.result) << c.name;
         if (c.result == RESULT_OK) {
             EXPECT_EQ(ValueOf(f, out), 7) << c.name;
@@ -611,11 +587,8 @@ TEST(WalkNode, ScansPastTheTableFailOnlyWhenTheyGetThere) {
     f.Add(Node(KIND_LEAF_BYTES, f.String("Q"), 1, 0));
     f.Add(Node(KIND_STRING_SWITCH, 3, 2, 0));
     f.Add(CaseNode(KIND_STRING_CASE, kLeaf, kText));
-    const char* other[] = {"R"};
-    RequestRecord request{};
-    request.stringCount = 1;
-    request.strings = other;
-    EXPECT_EQ(Walk(f, 2, &request).result, RESULT_ERROR);
+    const Request request = Request(0).Strings({"R"});
+    EXPECT_EQ(Walk(f, 2, request.Record()).result, RESULT_ERROR);
 }
 
 TEST(WalkNode, DepthIsBounded) {
@@ -699,11 +672,8 @@ TEST(WalkNode, StringSwitchWithCasesOfDifferentLengths) {
     };
     const Case cases[] = {{"AB", 1}, {"ABCD", 2}, {"ABC", 3}, {"", 4}, {"A", 0}, {"ABCDE", 0}, {"ABD", 0}};
     for (const Case& c : cases) {
-        const char* strings[] = {c.argument};
-        RequestRecord request{};
-        request.stringCount = 1;
-        request.strings = strings;
-        const Outcome out = Walk(f, 0, &request);
+        const Request request = Request(0).Strings({c.argument});
+        const Outcome out = Walk(f, 0, request.Record());
         if (c.value == 0) {
             EXPECT_EQ(out.result, RESULT_NO_VALUE) << c.argument;
         } else {

@@ -1,9 +1,16 @@
 // side_tables_test.cpp - the static choice lists, the bundle table and the
 // layout key rows and records of the built-in image.
-#include <set>
+#include <gtest/gtest.h>
 
-#include "catalogue_support.h"
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "answering.h"
 #include "engine/tree_walk.h"
+#include "image/builtin_image.h"
 
 namespace hvl::test {
 namespace {
@@ -65,13 +72,9 @@ TEST(SideTables, BundlesInOrderWithTheirMemberCounts) {
     EXPECT_EQ(kindOf(6), KIND_MASKED_SETTING_SWITCH);
     // The paper member is the root of the paper items.
     LeafRef leaf{};
-    int32_t settings[29] = {};
-    settings[28] = 9;
-    RequestRecord record{};
-    record.settingCount = 29;
-    record.settings = settings;
+    const Request request = Request(29).Set(28, 9);
     const NodeEntry paper = image.nodes[bundles.members[2]];
-    ASSERT_EQ(WalkNode(image, 0x500E, &record, paper.head, paper.tail, &leaf), RESULT_OK);
+    ASSERT_EQ(WalkNode(image, 0x500E, request.Record(), paper.head, paper.tail, &leaf), RESULT_OK);
 }
 
 uint16_t Word(const uint8_t* record, std::size_t word) {

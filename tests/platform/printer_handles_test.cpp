@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "entry/access.h"
+#include "answering.h"
 #include "failing_store_heap.h"
 #include "fixture_image.h"
 #include "hvlapi.h"
@@ -61,22 +61,14 @@ TEST_F(PrinterHandles, AHandleNotIssuedOrClosedReadsAsAFailedRead) {
 TEST_F(PrinterHandles, EntryPointsAnswerAForeignHandleAsAPrinterWithoutValues) {
     // Each Root item asked with handle 0x1234 answers as it does with no
     // printer at all.
+    const test::Request none = test::Request(1).Set(0, 154);
+    const test::Request foreign = test::Request(none).Printer(kForeign);
     for (uint32_t item = 0x0001; item <= 0x0030; ++item) {
-        int32_t settings[1] = {154};
-        RequestRecord none{nullptr, 0, 0, nullptr, 1, settings, nullptr};
-        RequestRecord foreign = none;
-        foreign.printerHandle = kForeign;
-        uint8_t expected[256] = {};
-        uint8_t answer[256] = {};
-        uint32_t expectedSize = 0;
-        uint32_t answerSize = 0;
-        const int32_t expectedResult = HVL_AccessRootDataBase(item, &none, sizeof expected, expected, &expectedSize);
-        EXPECT_EQ(HVL_AccessRootDataBase(item, &foreign, sizeof answer, answer, &answerSize), expectedResult)
-            << std::hex << item;
-        EXPECT_EQ(answerSize, expectedSize) << std::hex << item;
-        EXPECT_EQ(std::vector<uint8_t>(answer, answer + answerSize),
-                  std::vector<uint8_t>(expected, expected + expectedSize))
-            << std::hex << item;
+        const test::Answer expected = test::Ask(test::ExportedCall(HVL_AccessRootDataBase, item, none.Record()), 256);
+        const test::Answer answer = test::Ask(test::ExportedCall(HVL_AccessRootDataBase, item, foreign.Record()), 256);
+        EXPECT_EQ(answer.result, expected.result) << std::hex << item;
+        EXPECT_EQ(answer.size, expected.size) << std::hex << item;
+        EXPECT_EQ(answer.bytes, expected.bytes) << std::hex << item;
     }
 }
 
@@ -121,12 +113,11 @@ TEST_F(PrinterHandles, TheEngineReadsThroughAForeignHandleAsThroughAPrinterWitho
     };
     for (const auto& request : kRequests) {
         SCOPED_TRACE(request.label);
-        const RequestRecord record{request.handle, 0, 0, nullptr, 0, nullptr, request.printerName};
-        int32_t value = -1;  // an int8 leaf is answered as a 32-bit number
-        uint32_t size = 0;
-        EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof value, &value, &size),
-                  request.result);
-        EXPECT_EQ(value, request.value);
+        const test::Request record = test::Request(0).Printer(request.handle).PrinterName(request.printerName);
+        // An int8 leaf is answered as a 32-bit number.
+        const test::Answer a = test::Ask(test::EntryCall(image.f.View(), Partition::Root, 0x0002, record.Record()), 4);
+        EXPECT_EQ(a.result, request.result);
+        EXPECT_EQ(a.Word(0), request.value);
     }
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
@@ -137,17 +128,14 @@ TEST_F(PrinterHandles, TheEngineReadsThroughAForeignHandleAsThroughAPrinterWitho
 TEST_F(PrinterHandles, ANamedPrinterIsReadOnlyForAnAnswerThatReadsItsData) {
     WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
     const ModeImage image;
-    int32_t settings[1] = {7};
-    const RequestRecord record{nullptr, 0, 0, nullptr, 1, settings, u"Office"};
-    uint8_t answer[16] = {};
-    uint32_t size = 0;
+    const test::Request record = test::Request(1).Set(0, 7).PrinterName(u"Office");
     testing::FailStoreAllocation(0);
-    EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, kValueNameItem, &record, sizeof answer, answer, &size),
+    EXPECT_EQ(test::Ask(test::EntryCall(image.f.View(), Partition::Root, kValueNameItem, record.Record()), 16).result,
               RESULT_OK);
     EXPECT_EQ(testing::StoreAllocations(), 0u) << "a file was read for an answer that needs none";
-    EXPECT_EQ(AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof answer, answer, &size),
-              RESULT_OK);
-    EXPECT_EQ(answer[0], 1);
+    const test::Answer mode = test::Ask(test::EntryCall(image.f.View(), Partition::Root, 0x0002, record.Record()), 16);
+    EXPECT_EQ(mode.result, RESULT_OK);
+    EXPECT_EQ(mode.bytes[0], 1);
     // The file's bytes and the parsed printer: one read of the file.
     EXPECT_EQ(testing::StoreAllocations(), 2u);
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
@@ -218,12 +206,9 @@ TEST_F(PrinterHandles, AClosedPrinterIsFreedByItsLastReader) {
 // Asks item 0x0002 of the Mode image for the printer Office by name: 1 when
 // the value was read through an open printer.
 int32_t ModeByName(const ModeImage& image) {
-    const RequestRecord record{nullptr, 0, 0, nullptr, 0, nullptr, u"Office"};
-    int32_t value = -1;
-    uint32_t size = 0;
-    const int32_t result =
-        AccessDataBase(image.f.View(), Partition::Root, 0x0002, &record, sizeof value, &value, &size);
-    return result == RESULT_OK ? value : -1;
+    const test::Request record = test::Request(0).PrinterName(u"Office");
+    const test::Answer a = test::Ask(test::EntryCall(image.f.View(), Partition::Root, 0x0002, record.Record()), 4);
+    return a.result == RESULT_OK ? a.Word(0) : -1;
 }
 
 // Threads that open, read and close Office by name until stopped; counts

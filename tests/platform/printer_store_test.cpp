@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answering.h"
 #include "failing_store_heap.h"
 #include "hvlapi.h"
 #include "platform/platform.h"
@@ -364,13 +365,14 @@ TEST_F(PrinterStore, TextThatIsNotWellFormedUtf8MakesItsLineMalformed) {
 
 TEST_F(PrinterStore, EntryPointsOpenThePrinterByNameForTheCall) {
     WritePrinter("Office.reg", "\"A\"=dword:00000002\n");
-    const RequestRecord request{nullptr, 0, 0, nullptr, 0, nullptr, u"Office"};
-    uint32_t needed = 0;
+    const test::Request request = test::Request(0).PrinterName(u"Office");
     // Opening by name must not change what a constant item answers.
-    EXPECT_EQ(HVL_AccessRootDataBase(0x0002, &request, 0, nullptr, &needed), RESULT_MORE_DATA);
-    EXPECT_EQ(needed, 10u);
-    const RequestRecord unknown{nullptr, 0, 0, nullptr, 0, nullptr, u"../Office"};
-    EXPECT_EQ(HVL_AccessRootDataBase(0x0002, &unknown, 0, nullptr, &needed), RESULT_MORE_DATA);
+    const test::Answer size = test::Ask(test::ExportedCall(HVL_AccessRootDataBase, 0x0002, request.Record()), 0, true);
+    EXPECT_EQ(size.result, RESULT_MORE_DATA);
+    EXPECT_EQ(size.size, 10u);
+    const test::Request unknown = test::Request(0).PrinterName(u"../Office");
+    EXPECT_EQ(test::Ask(test::ExportedCall(HVL_AccessRootDataBase, 0x0002, unknown.Record()), 0, true).result,
+              RESULT_MORE_DATA);
 }
 
 TEST_F(PrinterStore, AByteOrderMarkStartsTheFileNotItsFirstName) {
@@ -665,9 +667,9 @@ TEST_F(PrinterStore, OverlongNamesAreRefusedWithoutLookingForTheirEnd) {
     const GuardedName printerName(std::size_t{1} << 17, u'P');
     platform::PrinterHandle handle = nullptr;
     EXPECT_FALSE(platform::OpenPrinter(printerName.get(), &handle));
-    const RequestRecord request{nullptr, 0, 0, nullptr, 0, nullptr, printerName.get()};
-    uint32_t needed = 0;
-    EXPECT_EQ(HVL_AccessRootDataBase(0x0002, &request, 0, nullptr, &needed), RESULT_MORE_DATA);
+    const test::Request request = test::Request(0).PrinterName(printerName.get());
+    EXPECT_EQ(test::Ask(test::ExportedCall(HVL_AccessRootDataBase, 0x0002, request.Record()), 0, true).result,
+              RESULT_MORE_DATA);
 
     WritePrinter("Office.reg", "\"AAAA\"=dword:00000001\n\"B\"=dword:00000002\n");
     ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));

@@ -15,6 +15,7 @@
 #include "fixture_image.h"
 #include "image/builtin_image.h"
 #include "item_catalog.h"
+#include "request/request_record.h"
 #include "request_args.h"
 #include "sweep_answers.h"
 #include "tree_graph.h"
@@ -157,7 +158,7 @@ TEST(WalkTraceOnBuiltinImage, EndsAtTheLibrarysLeafForEverySweptAnswer) {
             hvldb::RequestArgs args;
             args.settings = swept.assignment.settings;
             args.strings = swept.assignment.strings;
-            args.settingCount = 95;
+            args.settingCount = hvl::kFullRequestSettings;
             const hvldb::OwnedRequest request(args);
             const hvldb::WalkTrace trace = hvldb::TraceWalk(image, start, *request.record());
             hvl::LeafRef ref{};

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/access.h"
+#include "answering.h"
 #include "engine/commands/command_blocks.h"
-#include "drv_fixture.h"
+#include "fixture_tree.h"
 #include "platform/platform.h"
 #include "spooler_printer.h"
 #include "image/image_graph.h"
@@ -29,7 +29,7 @@ constexpr wchar_t kModeValue[] = L"VrxUI_TestMode";
 constexpr wchar_t kWindowValue[] = L"VrxUI_SilentModeTime";
 
 struct PlatformImage {
-    DrvFixture f;
+    FixtureTree f;
     DatabaseImage view{};
     PlatformImage() {
         // Item 0x0008 names the values: key 7 the mode, key 154 the window.
@@ -59,14 +59,9 @@ struct PlatformImage {
     }
 };
 
-// Both calls of the size protocol; the size query must answer MORE_DATA.
-Answer Root(const DatabaseImage& image, uint16_t itemId, const RequestRecord& request) {
-    const Call call = [&](uint32_t bufferSize, void* buffer, uint32_t* needed) {
-        return AccessDataBase(image, Partition::Root, itemId, &request, bufferSize, buffer, needed);
-    };
-    const Answer size = Ask(call, 0, true);
-    if (size.result != RESULT_MORE_DATA) return size;
-    return Ask(call, size.size);
+// A Root item, both calls of the size protocol.
+Answer Root(const DatabaseImage& image, uint16_t itemId, const RequestRecord* request) {
+    return AnswerOf(EntryCall(image, Partition::Root, itemId, request));
 }
 
 // The first number of an integer answer, delivered as a 32-bit word.
@@ -74,19 +69,17 @@ int32_t NumberOf(const Answer& a) { return a.bytes.size() >= 4 ? a.Word(0) : INT
 
 // The same request once by the caller's handle and once by the printer's
 // name, which the library opens and closes itself.
-std::vector<std::pair<const char*, RequestRecord>> ByHandleAndByName(const Settings& settings,
-                                                                     const SpoolerPrinter& printer) {
-    RequestRecord byHandle = settings.Request(printer.handle());
-    RequestRecord byName = settings.Request();
-    byName.printerName = printer.name().c_str();
-    return {{"by handle", byHandle}, {"by name", byName}};
+std::vector<std::pair<const char*, Request>> ByHandleAndByName(const Request& settings,
+                                                              const SpoolerPrinter& printer) {
+    return {{"by handle", Request(settings).Printer(printer.handle())},
+            {"by name", Request(settings).PrinterName(printer.name().c_str())}};
 }
 
 TEST(RealSpooler, PrinterDataSwitchReadsTheStoredDword) {
     SpoolerPrinter printer(TestPrinterName());
     ASSERT_EQ(printer.error(), "");
     const PlatformImage image;
-    const Settings settings(4);
+    const Request settings(4);
 
     struct Case {
         const char* name;
@@ -107,18 +100,17 @@ TEST(RealSpooler, PrinterDataSwitchReadsTheStoredDword) {
             ASSERT_TRUE(printer.SetBinary(kModeValue, c.stored));
         }
         for (const auto& [how, request] : ByHandleAndByName(settings, printer)) {
-            const Answer a = Root(image.view, kModeItem, request);
+            const Answer a = Root(image.view, kModeItem, request.Record());
             ASSERT_EQ(a.result, RESULT_OK) << how;
             EXPECT_EQ(NumberOf(a), c.answer) << how;
         }
     }
     ASSERT_TRUE(printer.SetDword(kModeValue, 3));
-    EXPECT_EQ(NumberOf(Root(image.view, kModeItem, ByHandleAndByName(settings, printer)[0].second)), 1);
+    EXPECT_EQ(NumberOf(Root(image.view, kModeItem, ByHandleAndByName(settings, printer)[0].second.Record())), 1);
 
     // A name the spooler does not know opens nothing: the request has no printer.
-    RequestRecord unknown = settings.Request();
-    unknown.printerName = L"HVL No Such Printer";
-    EXPECT_EQ(Root(image.view, kModeItem, unknown).result, RESULT_NO_TARGET);
+    const Request unknown = Request(settings).PrinterName(L"HVL No Such Printer");
+    EXPECT_EQ(Root(image.view, kModeItem, unknown.Record()).result, RESULT_NO_TARGET);
 }
 
 // Minutes since midnight, moved by delta and wrapped into one day.
@@ -130,7 +122,7 @@ TEST(RealSpooler, SilentBlockFollowsTheStoredWindowAndTheLocalClock) {
     SpoolerPrinter printer(TestPrinterName());
     ASSERT_EQ(printer.error(), "");
     const PlatformImage image;
-    const Settings settings(4);
+    const Request settings(4);
     SYSTEMTIME now{};
     GetLocalTime(&now);
 
@@ -155,7 +147,7 @@ TEST(RealSpooler, SilentBlockFollowsTheStoredWindowAndTheLocalClock) {
         }
         const auto& expected = c.on ? SilentOnCommand : SilentOffCommand;
         for (const auto& [how, request] : ByHandleAndByName(settings, printer)) {
-            const Answer a = Root(image.view, kSilentItem, request);
+            const Answer a = Root(image.view, kSilentItem, request.Record());
             ASSERT_EQ(a.result, RESULT_OK) << how;
             EXPECT_EQ(a.bytes, std::vector<uint8_t>(expected.begin(), expected.end())) << how;
         }
@@ -171,11 +163,11 @@ std::string Digits(const SYSTEMTIME& t) {
 
 TEST(RealKernel, ClockBlockCarriesTheLocalTime) {
     const PlatformImage image;
-    const Settings settings(4);
+    const Request settings(4);
     SYSTEMTIME before{};
     SYSTEMTIME after{};
     GetLocalTime(&before);
-    const Answer a = Root(image.view, kClockItem, settings.Request());
+    const Answer a = Root(image.view, kClockItem, settings.Record());
     GetLocalTime(&after);
     ASSERT_EQ(a.result, RESULT_OK);
     ASSERT_EQ(a.size, ClockCommandTemplate.size());
@@ -193,7 +185,7 @@ TEST(RealKernel, CountrySwitchFollowsTheUserLocale) {
         ASSERT_EQ(country, std::atoi(expected)) << "the locale is not the one the test was started in";
     }
     const PlatformImage image;
-    const Answer a = Root(image.view, kCountryItem, Settings(4).Request());
+    const Answer a = Root(image.view, kCountryItem, Request(4).Record());
     ASSERT_EQ(a.result, RESULT_OK);
     const bool listed = country == 1 || country == 49 || country == 81;
     EXPECT_EQ(NumberOf(a), listed ? country : -1) << "country code " << text;

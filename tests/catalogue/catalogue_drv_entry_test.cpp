@@ -2,13 +2,14 @@
 // choice lists, bundles and layout records as the catalogue gives them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
-#include "entry/access.h"
-#include "image/builtin_image.h"
+#include "allocation_failures.h"
+#include "answering.h"
 #include "engine/commands/command_blocks.h"
-#include "engine/commands/compute_leaf.h"
-#include "drv_fixture.h"
+#include "fake_platform.h"
+#include "image/builtin_image.h"
 
 namespace hvl::test {
 namespace {
@@ -17,33 +18,22 @@ using Bytes = std::vector<uint8_t>;
 using Entries = std::vector<std::vector<int32_t>>;
 using SettingList = std::vector<std::pair<uint32_t, int32_t>>;
 
-Answer Drv(uint32_t id, const RequestRecord& r, uint32_t bufferSize, bool nullBuffer = false) {
-    return Ask([&](uint32_t n, void* b, uint32_t* needed) {
-        return AccessDataBase(BuiltinImage(), Partition::Drv, id, &r, n, b, needed);
-    }, bufferSize, nullBuffer);
-}
+// A Drv item of the built-in image through the entry body.
+Call Drv(uint32_t id, const RequestRecord* r) { return EntryCall(BuiltinImage(), Partition::Drv, id, r); }
 
-Settings With(const SettingList& list, uint32_t count = 95) {
-    Settings s(count);
-    for (const auto& [index, value] : list) s.Set(index, value);
-    return s;
-}
+Request With(const SettingList& list, uint32_t count = kFullRequestSettings) { return Request(count).Set(list); }
 
 // Settings that reach the bottom of the choice and print-mode trees.
 const SettingList kPlainPaper = {{4, 1}, {9, 0}, {5, 1}, {81, 0}, {8, 1}, {6, 2}};
 
 TEST(CatalogueLists, WorkedExampleOfItem0x1012) {
-    const Settings s = With({{52, 0}, {5, 1}});
-    const RequestRecord r = s.Request();
-    uint32_t size = 0;
-    ASSERT_EQ(AccessDataBase(BuiltinImage(), Partition::Drv, 0x1012, &r, 0, nullptr, &size),
-              RESULT_MORE_DATA);
-    ASSERT_EQ(size, 40u);
+    const Request s = With({{52, 0}, {5, 1}});
+    const Answer answer = AnswerOf(Drv(0x1012, s.Record()));
+    ASSERT_EQ(answer.result, RESULT_OK);
+    EXPECT_EQ(answer.size, 40u);
+    ASSERT_EQ(answer.bytes.size(), sizeof(ChoiceEntry[2]));
     ChoiceEntry entries[2];
-    std::memset(entries, 0xAB, sizeof entries);
-    ASSERT_EQ(AccessDataBase(BuiltinImage(), Partition::Drv, 0x1012, &r, size, entries, &size),
-              RESULT_OK);
-    EXPECT_EQ(size, 40u);
+    std::memcpy(entries, answer.bytes.data(), sizeof entries);
     EXPECT_EQ(entries[0].value, 7);
     EXPECT_EQ(entries[0].label, 15302);
     EXPECT_EQ(entries[0].defaultMark, 2);
@@ -95,13 +85,13 @@ TEST(CatalogueLists, EntriesByItemAndSettings) {
           {256, 15744, 15744, 0, 0}}},
     };
     for (const Case& c : cases) {
-        const Settings s = With(c.settings);
-        const RequestRecord r = s.Request();
+        const Request s = With(c.settings);
+        const RequestRecord* r = s.Record();
         const auto size = static_cast<uint32_t>(c.entries.size() * 20);
-        const Answer query = Drv(c.id, r, 0, true);
+        const Answer query = Ask(Drv(c.id, r), 0, true);
         EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.what;
         EXPECT_EQ(query.size, size) << c.what;
-        const Answer a = Drv(c.id, r, size);
+        const Answer a = Ask(Drv(c.id, r), size);
         ASSERT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, kUntouched) << c.what;
         Entries got;
@@ -119,20 +109,20 @@ TEST(CatalogueLists, FailuresAndMissingItems) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"0x1051 has no root", 0x1051, {}, 95, RESULT_NO_ITEM},
-        {"0x1054 has no root", 0x1054, {}, 95, RESULT_NO_ITEM},
-        {"0x1017 strict pair absent", 0x1017, {}, 95, RESULT_NO_VALUE},
+        {"0x1051 has no root", 0x1051, {}, kFullRequestSettings, RESULT_NO_ITEM},
+        {"0x1054 has no root", 0x1054, {}, kFullRequestSettings, RESULT_NO_ITEM},
+        {"0x1017 strict pair absent", 0x1017, {}, kFullRequestSettings, RESULT_NO_VALUE},
         {"0x100C with 4 settings", 0x100C, {}, 4, RESULT_BAD_SETTINGS},
         {"0x1011 with 28 settings", 0x1011, {}, 28, RESULT_BAD_SETTINGS},
     };
     for (const Case& c : cases) {
-        const Settings s = With(c.settings, c.settingCount);
-        const Answer a = Drv(c.id, s.Request(), 400);
+        const Request s = With(c.settings, c.settingCount);
+        const Answer a = Ask(Drv(c.id, s.Record()), 400);
         EXPECT_EQ(a.result, c.expected) << c.what;
         EXPECT_EQ(a.size, kUntouched) << c.what;
     }
     // 0x100C with 4 settings: values and labels stand before the failure.
-    const Answer partial = Drv(0x100C, Settings(4).Request(), 60);
+    const Answer partial = Ask(Drv(0x100C, Request(4).Record()), 60);
     EXPECT_EQ(partial.Entry(2), (std::vector<int32_t>{3, 15003, 0, 0, 0}));
 }
 
@@ -181,12 +171,12 @@ TEST(CatalogueBundles, FragmentsBySettings) {
          Concat({kMediaHead, kPlainMode, {0x00}})},
     };
     for (const Case& c : cases) {
-        const Settings s = With(c.settings);
-        const RequestRecord r = s.Request();
-        const Answer query = Drv(c.id, r, 0, true);
+        const Request s = With(c.settings);
+        const RequestRecord* r = s.Record();
+        const Answer query = Ask(Drv(c.id, r), 0, true);
         EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.what;
         EXPECT_EQ(query.size, c.expected.size()) << c.what;
-        const Answer a = Drv(c.id, r, static_cast<uint32_t>(c.expected.size()));
+        const Answer a = Ask(Drv(c.id, r), static_cast<uint32_t>(c.expected.size()));
         EXPECT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, c.expected.size()) << c.what;
         EXPECT_EQ(a.bytes, c.expected) << c.what;
@@ -200,29 +190,29 @@ TEST(CatalogueBundles, LastByteFollowsSetting5) {
     for (const auto& [s5, last] : bytes) {
         // s28 outside the paper table and s4 = 0 leave only the fixed head
         // and the byte.
-        const Settings s = With({{5, s5}, {52, 0}, {7, 3}, {28, 999}});
-        const Answer a = Drv(0x1019, s.Request(), 64);
+        const Request s = With({{5, s5}, {52, 0}, {7, 3}, {28, 999}});
+        const Answer a = Ask(Drv(0x1019, s.Record()), 64);
         ASSERT_EQ(a.result, RESULT_OK) << s5;
         EXPECT_EQ(a.size, 13u) << s5;
         EXPECT_EQ(a.Head(13), Concat({kMediaHead, {last}})) << s5;
     }
-    const Settings none = With({{5, 3}, {52, 0}, {28, 999}});
-    EXPECT_EQ(Drv(0x1019, none.Request(), 64).size, 12u);
+    const Request none = With({{5, 3}, {52, 0}, {28, 999}});
+    EXPECT_EQ(Ask(Drv(0x1019, none.Record()), 64).size, 12u);
 }
 
 TEST(CatalogueBundles, FailuresAndSizes) {
-    EXPECT_EQ(Drv(0x101A, Settings().Request(), 64).result, RESULT_NO_VALUE);
-    EXPECT_EQ(Drv(0x1018, Settings(79).Request(), 64).result, RESULT_BAD_SETTINGS);
-    EXPECT_EQ(Drv(0x1018, With({{79, 0x800000}}, 80).Request(), 64).result, RESULT_BAD_SETTINGS);
-    EXPECT_EQ(Drv(0x1019, Settings(20).Request(), 64).result, RESULT_BAD_SETTINGS);
-    const Answer shortBy1 = Drv(0x101C, Settings().Request(), 11);
+    EXPECT_EQ(Ask(Drv(0x101A, Request().Record()), 64).result, RESULT_NO_VALUE);
+    EXPECT_EQ(Ask(Drv(0x1018, Request(79).Record()), 64).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Ask(Drv(0x1018, With({{79, 0x800000}}, 80).Record()), 64).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Ask(Drv(0x1019, Request(20).Record()), 64).result, RESULT_BAD_SETTINGS);
+    const Answer shortBy1 = Ask(Drv(0x101C, Request().Record()), 11);
     EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
     EXPECT_EQ(shortBy1.size, 12u);
     EXPECT_EQ(shortBy1.bytes, Bytes(11, kFill));
     for (uint16_t id : {uint16_t{0x1018}, uint16_t{0x1019}}) {
-        const Settings s = With({{79, 0x800000}, {28, 256}});
-        const RequestRecord r = s.Request();
-        ExpectEachAllocationFailureClean([&] { return Drv(id, r, 256).result; },
+        const Request s = With({{79, 0x800000}, {28, 256}});
+        const RequestRecord* r = s.Record();
+        ExpectEachAllocationFailureClean([&] { return Ask(Drv(id, r), 256).result; },
                                          [](int32_t result) { return result == RESULT_ERROR; });
     }
 }
@@ -240,29 +230,28 @@ TEST(CatalogueComputed, PlainItemsComputedForTheUserDefinedSize) {
         {0x1032, {{25, 21000}, {26, 29700}, {52, 5}}, {340, 20320, 0, 29700}},
     };
     for (const Case& c : cases) {
-        const Settings s = With(c.settings);
+        const Request s = With(c.settings);
         const auto size = static_cast<uint32_t>(c.words.size() * 4);
-        const Answer a = Drv(c.id, s.Request(), size);
+        const Answer a = Ask(Drv(c.id, s.Record()), size);
         ASSERT_EQ(a.result, RESULT_OK) << std::hex << c.id;
         EXPECT_EQ(a.size, size) << std::hex << c.id;
         for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(a.Word(i), c.words[i]) << std::hex << c.id;
     }
-    EXPECT_EQ(Drv(0x1004, With({{28, 256}}, 53).Request(), 16).result, RESULT_OK);
-    EXPECT_EQ(Drv(0x1004, With({{28, 256}}, 52).Request(), 0, true).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(Ask(Drv(0x1004, With({{28, 256}}, 53).Record()), 16).result, RESULT_OK);
+    EXPECT_EQ(Ask(Drv(0x1004, With({{28, 256}}, 52).Record()), 0, true).result, RESULT_BAD_SETTINGS);
 }
 
 TEST(CatalogueComputed, SilentBlockReadsTheWindowNamedByTheRootPartition) {
     const fake::WideString printer = HVL_WIDE("VRX Office");
     const auto handle = fake::CallerHandle(printer);
     fake::SetPrinterDword(printer, HVL_WIDE("VrxUI_SilentModeTime"), 1320u | (360u << 16));
-    const RequestRecord r = Settings(0).Request(handle);
+    const Request r = Request(0).Printer(handle);
     for (const auto& [hour, on] : {std::pair{23, true}, std::pair{12, false}}) {
         fake::SetClock({2024, 3, 1, static_cast<uint16_t>(hour), 30, 0});
-        uint8_t block[56];
-        uint32_t size = 0;
-        ASSERT_EQ(ComputeLeafValue(BuiltinImage(), 7, &r, sizeof block, block, &size), RESULT_OK);
+        const Answer block = Ask(ComputedCall(BuiltinImage(), 7, r.Record()), 56);
+        ASSERT_EQ(block.result, RESULT_OK);
         const auto& expected = on ? SilentOnCommand : SilentOffCommand;
-        EXPECT_EQ(Bytes(block, block + 56), Bytes(expected.begin(), expected.end())) << hour;
+        EXPECT_EQ(block.bytes, Bytes(expected.begin(), expected.end())) << hour;
     }
 }
 
@@ -309,8 +298,8 @@ TEST(CatalogueLayout, RowsOfEachGroup) {
          RecordA({24, 9, 256, 2, 128, 1, 1, 1, 360, 360, 360, 360}), RecordC(7, 0)},
     };
     for (const Case& c : cases) {
-        const Settings s = With(c.key, 82);
-        const Answer a = Drv(0x101E, s.Request(), 192);
+        const Request s = With(c.key, 82);
+        const Answer a = Ask(Drv(0x101E, s.Record()), 192);
         ASSERT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, 192u) << c.what;
         EXPECT_EQ(a.bytes, Concat({c.recordA, Bytes(40, 0), c.recordC, Bytes(48, 0), Bytes(20, kFill)}))
@@ -326,14 +315,14 @@ TEST(CatalogueLayout, KeysThatMatchNoRowAndChecks) {
         {{4, 1}, {9, 0}, {5, 271}, {8, 5}, {6, 1}},
     };
     for (const SettingList& key : rows) {
-        const Answer a = Drv(0x101E, With(key, 82).Request(), 192);
+        const Answer a = Ask(Drv(0x101E, With(key, 82).Record()), 192);
         EXPECT_EQ(a.result, RESULT_NO_VALUE);
         EXPECT_EQ(a.size, kUntouched);
         EXPECT_EQ(a.bytes, Bytes(192, kFill));
     }
     const SettingList first = {{4, 1}, {9, 0}, {5, 1}, {8, 1}, {6, 2}};
-    EXPECT_EQ(Drv(0x101E, With(first, 81).Request(), 0, true).result, RESULT_BAD_SETTINGS);
-    const Answer shortBy1 = Drv(0x101E, With(first, 82).Request(), 191);
+    EXPECT_EQ(Ask(Drv(0x101E, With(first, 81).Record()), 0, true).result, RESULT_BAD_SETTINGS);
+    const Answer shortBy1 = Ask(Drv(0x101E, With(first, 82).Record()), 191);
     EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA);
     EXPECT_EQ(shortBy1.size, 192u);
 }

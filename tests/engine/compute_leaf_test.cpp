@@ -8,7 +8,10 @@
 #include "entry/access.h"
 #include "engine/commands/command_blocks.h"
 #include "engine/commands/compute_leaf.h"
-#include "drv_fixture.h"
+#include "allocation_failures.h"
+#include "answering.h"
+#include "fake_platform.h"
+#include "fixture_tree.h"
 #include "image/image_graph.h"
 
 namespace hvl::test {
@@ -19,7 +22,7 @@ const fake::WideString kWindowName = HVL_WIDE("VrxUI_SilentModeTime");
 
 // An image whose item 0x0008 names the silent-mode window for key 154.
 struct SilentImage {
-    DrvFixture f;
+    FixtureTree f;
     DatabaseImage view{};
     explicit SilentImage(bool withName = true) {
         const uint32_t other = f.Text(kValueNameItem, "VrxUI_Other");
@@ -29,13 +32,6 @@ struct SilentImage {
         view = f.View();
     }
 };
-
-Answer Compute(const DatabaseImage& image, uint16_t subKind, const RequestRecord* request,
-               uint32_t bufferSize, bool nullBuffer = false) {
-    return Ask([&](uint32_t size, void* buffer,
-                   uint32_t* needed) { return ComputeLeafValue(image, subKind, request, size, buffer, needed); },
-               bufferSize, nullBuffer);
-}
 
 std::vector<uint8_t> Block(const std::array<uint8_t, 56>& block) {
     return std::vector<uint8_t>(block.begin(), block.end());
@@ -62,14 +58,13 @@ TEST(PaperFormatCommand, BuildsLengthAndWidthFigures) {
     };
     const SilentImage image;
     for (const Case& c : cases) {
-        Settings s(53);
-        s.Set(29, c.width).Set(30, c.length).Set(52, c.source);
-        const RequestRecord r = s.Request();
-        const Answer command = Compute(image.view, 1, &r, 13);
+        const Request s = Request(53).Set(29, c.width).Set(30, c.length).Set(52, c.source);
+        const RequestRecord* r = s.Record();
+        const Answer command = Ask(ComputedCall(image.view, 1, r), 13);
         EXPECT_EQ(command.result, RESULT_OK);
         EXPECT_EQ(command.size, 13u);
         EXPECT_EQ(command.bytes, c.command) << c.width << " x " << c.length;
-        const Answer figure = Compute(image.view, 4, &r, 6);
+        const Answer figure = Ask(ComputedCall(image.view, 4, r), 6);
         EXPECT_EQ(figure.result, RESULT_OK);
         EXPECT_EQ(figure.size, 4u);
         EXPECT_EQ(figure.Word(0), c.lengthFigure);
@@ -93,12 +88,12 @@ TEST(MarginTables, FourNumbersFromTheSizeSettings) {
     };
     const SilentImage image;
     for (const Case& c : cases) {
-        Settings s(53);
+        Request s(53);
         if (c.subKind == 2) s.Set(29, c.width).Set(30, c.length);
         else s.Set(25, c.width).Set(26, c.length);
         s.Set(52, c.source);
-        const RequestRecord r = s.Request();
-        const Answer a = Compute(image.view, c.subKind, &r, 16);
+        const RequestRecord* r = s.Record();
+        const Answer a = Ask(ComputedCall(image.view, c.subKind, r), 16);
         ASSERT_EQ(a.result, RESULT_OK);
         EXPECT_EQ(a.size, 16u);
         EXPECT_EQ((std::vector<int32_t>{a.Word(0), a.Word(1), a.Word(2), a.Word(3)}), c.numbers)
@@ -117,28 +112,28 @@ TEST(ComputedChecks, RunInOrderAndLeaveTheSizeWordAloneOnFailure) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"1 without request", 1, true, false, 95, false, RESULT_ERROR},
+        {"1 without request", 1, true, false, kFullRequestSettings, false, RESULT_ERROR},
         {"1 with 52 settings", 1, false, false, 52, false, RESULT_BAD_SETTINGS},
-        {"1 with null settings", 1, false, true, 95, false, RESULT_BAD_SETTINGS},
+        {"1 with null settings", 1, false, true, kFullRequestSettings, false, RESULT_BAD_SETTINGS},
         {"1 settings before size word", 1, false, false, 52, true, RESULT_BAD_SETTINGS},
         {"1 without size word", 1, false, false, 53, true, RESULT_ERROR},
         {"4 with 52 settings", 4, false, false, 52, false, RESULT_BAD_SETTINGS},
-        {"2 without request", 2, true, false, 95, false, RESULT_BAD_SETTINGS},
+        {"2 without request", 2, true, false, kFullRequestSettings, false, RESULT_BAD_SETTINGS},
         {"3 with 52 settings", 3, false, false, 52, false, RESULT_BAD_SETTINGS},
         {"2 without size word", 2, false, false, 53, true, RESULT_ERROR},
-        {"6 without request", 6, true, false, 95, false, RESULT_ERROR},
+        {"6 without request", 6, true, false, kFullRequestSettings, false, RESULT_ERROR},
         {"6 with 80 settings", 6, false, false, 80, false, RESULT_BAD_SETTINGS},
         {"6 without size word", 6, false, false, 81, true, RESULT_ERROR},
         {"5 without size word", 5, false, false, 0, true, RESULT_ERROR},
         {"7 without request", 7, true, false, 0, false, RESULT_BAD_SETTINGS},
         {"7 without size word", 7, false, false, 0, true, RESULT_ERROR},
-        {"sub-kind 0", 0, false, false, 95, false, RESULT_NO_VALUE},
-        {"sub-kind 8", 8, false, false, 95, false, RESULT_NO_VALUE},
+        {"sub-kind 0", 0, false, false, kFullRequestSettings, false, RESULT_NO_VALUE},
+        {"sub-kind 8", 8, false, false, kFullRequestSettings, false, RESULT_NO_VALUE},
     };
     const SilentImage image;
     for (const Case& c : cases) {
-        Settings s(c.settingCount);
-        RequestRecord r = s.Request();
+        const Request s(c.settingCount);
+        RequestRecord r = *s.Record();
         if (c.nullSettings) r.settings = nullptr;
         uint8_t buffer[128];
         std::memset(buffer, kFill, sizeof buffer);
@@ -161,19 +156,19 @@ TEST(ComputedChecks, SizeQueriesReportTheFixedSizes) {
                           {5, 65, 0},  {6, 12, 81}, {7, 56, 0}};
     const SilentImage image;
     for (const Case& c : cases) {
-        const Settings s(c.settingCount);
-        const RequestRecord r = s.Request();
+        const Request s(c.settingCount);
+        const RequestRecord* r = s.Record();
         // Null buffer however large the stated size, and one byte short.
-        const Answer none = Compute(image.view, c.subKind, &r, 4096, true);
+        const Answer none = Ask(ComputedCall(image.view, c.subKind, r), 4096, true);
         EXPECT_EQ(none.result, RESULT_MORE_DATA) << c.subKind;
         EXPECT_EQ(none.size, c.size) << c.subKind;
-        const Answer shortBy1 = Compute(image.view, c.subKind, &r, c.size - 1);
+        const Answer shortBy1 = Ask(ComputedCall(image.view, c.subKind, r), c.size - 1);
         EXPECT_EQ(shortBy1.result, RESULT_MORE_DATA) << c.subKind;
         EXPECT_EQ(shortBy1.size, c.size) << c.subKind;
         EXPECT_EQ(shortBy1.bytes, std::vector<uint8_t>(c.size - 1, kFill)) << c.subKind;
     }
     // The clock block does not look at the request at all.
-    const Answer clock = Compute(image.view, 5, nullptr, 0, true);
+    const Answer clock = Ask(ComputedCall(image.view, 5, nullptr), 0, true);
     EXPECT_EQ(clock.result, RESULT_MORE_DATA);
     EXPECT_EQ(clock.size, 65u);
 }
@@ -181,7 +176,7 @@ TEST(ComputedChecks, SizeQueriesReportTheFixedSizes) {
 TEST(ClockBlock, WritesTheLocalTimeIntoTheTemplate) {
     const SilentImage image;
     fake::SetClock({2024, 1, 31, 23, 59, 59});
-    const Answer a = Compute(image.view, 5, nullptr, 70);
+    const Answer a = Ask(ComputedCall(image.view, 5, nullptr), 70);
     ASSERT_EQ(a.result, RESULT_OK);
     EXPECT_EQ(a.size, 65u);
     const std::string expected =
@@ -191,7 +186,7 @@ TEST(ClockBlock, WritesTheLocalTimeIntoTheTemplate) {
     EXPECT_EQ(a.bytes[65], kFill);
 
     fake::SetClock({2025, 7, 4, 6, 5, 3});
-    const Answer early = Compute(image.view, 5, nullptr, 65);
+    const Answer early = Ask(ComputedCall(image.view, 5, nullptr), 65);
     EXPECT_EQ(std::string(early.bytes.begin() + 35, early.bytes.begin() + 58),
               "SetTime=20250704060503\n");
 }
@@ -207,7 +202,7 @@ TEST(ClockBlock, TimeThatDoesNotFormatToFourteenDigitsFails) {
     for (const platform::LocalTime& time : times) {
         SCOPED_TRACE(::testing::Message() << time.year << " " << time.month << " " << time.second);
         fake::SetClock(time);
-        const Answer a = Compute(image.view, 5, nullptr, 65);
+        const Answer a = Ask(ComputedCall(image.view, 5, nullptr), 65);
         EXPECT_EQ(a.result, RESULT_ERROR);
         EXPECT_EQ(a.size, 65u);  // reported before the clock was read
         EXPECT_EQ(a.bytes, std::vector<uint8_t>(65, kFill));
@@ -232,10 +227,9 @@ TEST(FlagCommand, FlagAndGByteFollowSetting79) {
     };
     const SilentImage image;
     for (const Case& c : cases) {
-        Settings s(81);
-        s.Set(79, static_cast<int32_t>(c.flags)).Set(80, 0x1234);
-        const RequestRecord r = s.Request();
-        const Answer a = Compute(image.view, 6, &r, 12);
+        const Request s = Request(81).Set(79, static_cast<int32_t>(c.flags)).Set(80, 0x1234);
+        const RequestRecord* r = s.Record();
+        const Answer a = Ask(ComputedCall(image.view, 6, r), 12);
         ASSERT_EQ(a.result, RESULT_OK);
         EXPECT_EQ(a.size, 12u);
         EXPECT_EQ(a.bytes, (std::vector<uint8_t>{0x1B, 0x28, 0x24, 0x07, 0x00, 0x01, 0x00, c.f, 0x12,
@@ -265,8 +259,8 @@ TEST(SilentBlock, OnInsideTheStoredWindowBoundsIncluded) {
     for (const Case& c : cases) {
         fake::SetPrinterDword(kPrinter, kWindowName, c.start | (static_cast<uint32_t>(c.end) << 16));
         fake::SetClock({2024, 3, 1, c.hour, c.minute, 30});
-        const RequestRecord r = Settings(0).Request(handle);
-        const Answer a = Compute(image.view, 7, &r, 56);
+        const Request r = Request(0).Printer(handle);
+        const Answer a = Ask(ComputedCall(image.view, 7, r.Record()), 56);
         ASSERT_EQ(a.result, RESULT_OK);
         EXPECT_EQ(a.size, 56u);
         EXPECT_EQ(a.bytes, Block(c.on ? SilentOnCommand : SilentOffCommand))
@@ -294,8 +288,8 @@ TEST(SilentBlock, EveryFailureGivesTheOffBlock) {
         const auto h = fake::CallerHandle(kPrinter);
         if (!c.value.empty()) fake::SetPrinterValue(kPrinter, kWindowName, platform::kTypeBinary, c.value);
         const SilentImage image(c.withName);
-        const RequestRecord r = Settings(0).Request(c.withHandle ? h : nullptr);
-        const Answer a = Compute(image.view, 7, &r, 60);
+        const Request r = Request(0).Printer(c.withHandle ? h : nullptr);
+        const Answer a = Ask(ComputedCall(image.view, 7, r.Record()), 60);
         EXPECT_EQ(a.result, RESULT_OK) << c.what;
         EXPECT_EQ(a.size, 56u) << c.what;
         EXPECT_EQ(a.Head(56), Block(SilentOffCommand)) << c.what;
@@ -313,20 +307,20 @@ TEST(SilentBlock, ValueNameThatIsNotATextGivesOff) {
     fake::SetClock({2024, 3, 1, 12, 0, 0});
     const struct {
         const char* what;
-        uint32_t (*name)(DrvFixture&);
+        uint32_t (*name)(FixtureTree&);
     } kNames[] = {
-        {"self-referring", [](DrvFixture& f) { return f.Computed(kValueNameItem, 7); }},
-        {"bytes", [](DrvFixture& f) { return f.Bytes(kValueNameItem, {'V', 0}); }},
-        {"empty text", [](DrvFixture& f) { return f.Leaf(KIND_LEAF_TEXT, 0, 0, kValueNameItem); }},
+        {"self-referring", [](FixtureTree& f) { return f.Computed(kValueNameItem, 7); }},
+        {"bytes", [](FixtureTree& f) { return f.Bytes(kValueNameItem, {'V', 0}); }},
+        {"empty text", [](FixtureTree& f) { return f.Leaf(KIND_LEAF_TEXT, 0, 0, kValueNameItem); }},
         {"text outside the pool",
-         [](DrvFixture& f) { return f.Leaf(KIND_LEAF_TEXT, 0xFFFF00, 4, kValueNameItem); }},
+         [](FixtureTree& f) { return f.Leaf(KIND_LEAF_TEXT, 0xFFFF00, 4, kValueNameItem); }},
     };
     for (const auto& name : kNames) {
-        DrvFixture f;
+        FixtureTree f;
         f.Item(kValueNameItem, name.name(f));
         const DatabaseImage view = f.View();
-        const RequestRecord r = Settings(0).Request(h);
-        const Answer a = Compute(view, 7, &r, 56);
+        const Request r = Request(0).Printer(h);
+        const Answer a = Ask(ComputedCall(view, 7, r.Record()), 56);
         EXPECT_EQ(a.result, RESULT_OK) << name.what;
         EXPECT_EQ(a.bytes, Block(SilentOffCommand)) << name.what;
     }
@@ -338,8 +332,8 @@ TEST(SilentBlock, ShortValueLeavesTheEndAtZero) {
     fake::SetPrinterValue(kPrinter, kWindowName, platform::kTypeBinary, {100, 0});
     fake::SetClock({2024, 3, 1, 12, 0, 0});
     const SilentImage image;
-    const RequestRecord r = Settings(0).Request(h);
-    EXPECT_EQ(Compute(image.view, 7, &r, 56).bytes, Block(SilentOnCommand));
+    const Request r = Request(0).Printer(h);
+    EXPECT_EQ(Ask(ComputedCall(image.view, 7, r.Record()), 56).bytes, Block(SilentOnCommand));
 }
 
 TEST(SilentBlock, HeapFailureGivesOffAndHoldsNothing) {
@@ -347,11 +341,11 @@ TEST(SilentBlock, HeapFailureGivesOffAndHoldsNothing) {
     fake::SetPrinterDword(kPrinter, kWindowName, 1u | (1439u << 16));
     fake::SetClock({2024, 3, 1, 12, 0, 0});
     const SilentImage image;
-    const RequestRecord r = Settings(0).Request(h);
-    EXPECT_EQ(Compute(image.view, 7, &r, 56).bytes, Block(SilentOnCommand));
+    const Request r = Request(0).Printer(h);
+    EXPECT_EQ(Ask(ComputedCall(image.view, 7, r.Record()), 56).bytes, Block(SilentOnCommand));
     const uint64_t made = ExpectEachAllocationFailureClean(
         [&] {
-            const Answer a = Compute(image.view, 7, &r, 56);
+            const Answer a = Ask(ComputedCall(image.view, 7, r.Record()), 56);
             return a.bytes == Block(SilentOffCommand) ? a.result : RESULT_ERROR;
         },
         [](int32_t result) { return result == RESULT_OK; });
@@ -362,8 +356,8 @@ TEST(SilentBlock, SizeQueryReadsNoPrinterData) {
     const auto h = fake::CallerHandle(kPrinter);
     fake::SetPrinterDword(kPrinter, kWindowName, 1u | (1439u << 16));
     const SilentImage image;
-    const RequestRecord r = Settings(0).Request(h);
-    const Answer a = Compute(image.view, 7, &r, 100, true);
+    const Request r = Request(0).Printer(h);
+    const Answer a = Ask(ComputedCall(image.view, 7, r.Record()), 100, true);
     EXPECT_EQ(a.result, RESULT_MORE_DATA);
     EXPECT_EQ(a.size, 56u);
     EXPECT_EQ(fake::PrinterDataReads(), 0u);
@@ -379,16 +373,11 @@ TEST(SilentBlock, ANamedPrinterIsOpenedOnlyForTheRead) {
     SilentImage image;
     image.f.Item(0x0010, image.f.Computed(0x0010, 7));
     image.view = image.f.View();
-    RequestRecord r = Settings(0).Request();
-    r.printerName = kPrinter.c_str();
-    const Answer size = Ask([&](uint32_t bufferSize, void* buffer, uint32_t* needed) {
-        return AccessDataBase(image.view, Partition::Root, 0x0010, &r, bufferSize, buffer, needed);
-    }, 100, true);
+    const Request r = Request(0).PrinterName(kPrinter.c_str());
+    const Answer size = Ask(EntryCall(image.view, Partition::Root, 0x0010, r.Record()), 100, true);
     EXPECT_EQ(size.result, RESULT_MORE_DATA);
     EXPECT_EQ(fake::OpenCount(), 0u);
-    const Answer a = Ask([&](uint32_t bufferSize, void* buffer, uint32_t* needed) {
-        return AccessDataBase(image.view, Partition::Root, 0x0010, &r, bufferSize, buffer, needed);
-    }, 56);
+    const Answer a = Ask(EntryCall(image.view, Partition::Root, 0x0010, r.Record()), 56);
     EXPECT_EQ(a.result, RESULT_OK);
     EXPECT_EQ(a.bytes, Block(SilentOnCommand));
     EXPECT_EQ(fake::OpenCount(), 1u);
@@ -400,7 +389,7 @@ TEST(SilentBlock, ANamedPrinterIsOpenedOnlyForTheRead) {
 // known for 1 to 4 and 6, while 5 and 7 report their size regardless.
 TEST(ComputedLeaves, AnswerThroughTheLeafReader) {
     SilentImage image;
-    DrvFixture& f = image.f;
+    FixtureTree& f = image.f;
     for (uint16_t sub = 0; sub <= 8; ++sub) f.Item(static_cast<uint16_t>(0x1100 + sub), f.Computed(static_cast<uint16_t>(0x1100 + sub), sub));
     image.view = f.View();
     struct Case {
@@ -417,35 +406,27 @@ TEST(ComputedLeaves, AnswerThroughTheLeafReader) {
     };
     for (const Case& c : cases) {
         const uint16_t id = static_cast<uint16_t>(0x1100 + c.subKind);
-        const auto call = [&](const RequestRecord& r, uint32_t size, bool nullBuffer) {
-            return Ask([&](uint32_t n, void* b, uint32_t* needed) {
-                return AccessDataBase(image.view, Partition::Drv, id, &r, n, b, needed);
-            }, size, nullBuffer);
-        };
-        const Settings few(c.fewSettings);
-        const Answer fewAnswer = call(few.Request(), 0, true);
+        const Request few(c.fewSettings);
+        const Answer fewAnswer = Ask(EntryCall(image.view, Partition::Drv, id, few.Record()), 0, true);
         EXPECT_EQ(fewAnswer.result, c.fewResult) << c.subKind;
-        const Settings enough(95);
-        const Answer query = call(enough.Request(), 0, true);
+        const Request enough;
+        const Answer query = Ask(EntryCall(image.view, Partition::Drv, id, enough.Record()), 0, true);
         EXPECT_EQ(query.result, RESULT_MORE_DATA) << c.subKind;
         EXPECT_EQ(query.size, c.size) << c.subKind;
-        const Answer full = call(enough.Request(), c.size, false);
+        const Answer full = Ask(EntryCall(image.view, Partition::Drv, id, enough.Record()), c.size);
         EXPECT_EQ(full.result, RESULT_OK) << c.subKind;
         EXPECT_EQ(full.size, c.size) << c.subKind;
     }
     // An unknown sub-kind: size 0 to a size query, no value to a read.
     for (uint16_t unknown : {uint16_t{0}, uint16_t{8}}) {
-        const Settings s(95);
-        const RequestRecord r = s.Request();
-        uint32_t size = kUntouched;
-        EXPECT_EQ(AccessDataBase(image.view, Partition::Drv, 0x1100u + unknown, &r, 0, nullptr, &size),
-                  RESULT_MORE_DATA);
-        EXPECT_EQ(size, 0u);
-        uint8_t buffer[4];
-        size = kUntouched;
-        EXPECT_EQ(AccessDataBase(image.view, Partition::Drv, 0x1100u + unknown, &r, 4, buffer, &size),
-                  RESULT_NO_VALUE);
-        EXPECT_EQ(size, kUntouched);
+        const Request s;
+        const Call call = EntryCall(image.view, Partition::Drv, 0x1100u + unknown, s.Record());
+        const Answer query = Ask(call, 0, true);
+        EXPECT_EQ(query.result, RESULT_MORE_DATA);
+        EXPECT_EQ(query.size, 0u);
+        const Answer read = Ask(call, 4);
+        EXPECT_EQ(read.result, RESULT_NO_VALUE);
+        EXPECT_EQ(read.size, kUntouched);
     }
 }
 

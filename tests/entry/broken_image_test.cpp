@@ -9,17 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "entry/access.h"
+#include "answering.h"
 #include "image/image_graph.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 
-namespace hvl {
+namespace hvl::test {
 namespace {
-
-using test::CaseNode;
-using test::FixtureImage;
-using test::Node;
 
 constexpr uint16_t kInt16Item = 0x0001;      // Root: an int16 leaf
 constexpr uint16_t kPrinterItem = 0x0102;    // Root: a value chosen by printer data "Mode"
@@ -58,28 +54,9 @@ FixtureImage SoundImage() {
     return f;
 }
 
-struct Outcome {
-    int32_t result = 0;
-    uint32_t size = 0;
-    std::vector<uint8_t> buffer;
-};
-
-constexpr uint32_t kUntouched = 0xDEADBEEF;
-constexpr uint8_t kFill = 0xAB;
-
-Outcome Ask(const DatabaseImage& image, Partition partition, uint16_t item) {
-    RequestRecord request{};
-    request.printerHandle = fake::CallerHandle(kPrinter);
-    Outcome out;
-    out.size = kUntouched;
-    out.buffer.assign(64, kFill);
-    out.result = AccessDataBase(image, partition, item, &request, static_cast<uint32_t>(out.buffer.size()),
-                                out.buffer.data(), &out.size);
-    return out;
-}
-
 TEST(BrokenImage, PartlyMissingTablesFailWithoutWriting) {
     fake::SetPrinterDword(kPrinter, HVL_WIDE("Mode"), 5);
+    const Request request = Request(0).Printer(fake::CallerHandle(kPrinter));
     struct Case {
         const char* what;
         Partition partition;
@@ -116,16 +93,16 @@ TEST(BrokenImage, PartlyMissingTablesFailWithoutWriting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The sound image answers, so the spoiled table is what fails the call.
-        ASSERT_EQ(Ask(sound.View(), c.partition, c.item).result, RESULT_OK);
+        ASSERT_EQ(Ask(EntryCall(sound.View(), c.partition, c.item, request.Record()), 64).result, RESULT_OK);
 
         DatabaseImage spoiled = sound.View();
         c.spoil(spoiled);
-        const Outcome out = Ask(spoiled, c.partition, c.item);
+        const Answer out = Ask(EntryCall(spoiled, c.partition, c.item, request.Record()), 64);
         EXPECT_EQ(out.result, c.result);
         EXPECT_EQ(out.size, kUntouched);
-        EXPECT_EQ(out.buffer, std::vector<uint8_t>(64, kFill));
+        EXPECT_EQ(out.bytes, std::vector<uint8_t>(64, kFill));
     }
 }
 
 }  // namespace
-}  // namespace hvl
+}  // namespace hvl::test

@@ -1,29 +1,21 @@
-// drv_fixture.h - small images and requests for the Drv and computed-value
-// tests: a tree builder over FixtureImage.
+// fixture_tree.h - small images of item trees and side tables built by
+// hand: leaves, runs, switches, static lists and bundles over FixtureImage.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "image/database_image.h"
-
-#include "fake_platform.h"
 #include "fixture_image.h"
-#include "hvlapi.h"
+#include "image/database_image.h"
 
 namespace hvl::test {
 
 // A fixture image with builder helpers; its side tables are the image's own.
 // Structural nodes take their children by copy into one contiguous run, so
 // any node made earlier can be reused.
-struct DrvFixture {
+struct FixtureTree {
     FixtureImage image;
 
     uint32_t Leaf(uint8_t kind, uint32_t operand, uint16_t count, uint16_t key) {
@@ -99,83 +91,5 @@ struct DrvFixture {
 
     DatabaseImage View() const { return image.View(); }
 };
-
-// Settings of a request, all 0 unless set.
-struct Settings {
-    std::vector<int32_t> values;
-    explicit Settings(uint32_t count = 95) : values(count, 0) {}
-    Settings& Set(uint32_t index, int32_t value) {
-        values.at(index) = value;
-        return *this;
-    }
-    RequestRecord Request(void* handle = nullptr) const {
-        RequestRecord r{};
-        r.printerHandle = handle;
-        r.settingCount = static_cast<uint32_t>(values.size());
-        r.settings = values.empty() ? nullptr : values.data();
-        return r;
-    }
-};
-
-constexpr uint32_t kUntouched = 0xDEADBEEF;
-constexpr uint8_t kFill = 0xAB;
-
-// One call's outcome: the result, the size word (kUntouched if not written)
-// and the buffer as the call left it (prefilled with kFill).
-struct Answer {
-    int32_t result = 0;
-    uint32_t size = kUntouched;
-    std::vector<uint8_t> bytes;
-
-    int32_t Word(std::size_t index) const {
-        int32_t v = 0;
-        std::memcpy(&v, bytes.data() + index * 4, 4);
-        return v;
-    }
-    // ChoiceEntry i as (value, label, detail, flag, defaultMark).
-    std::vector<int32_t> Entry(std::size_t i) const {
-        std::vector<int32_t> words;
-        for (std::size_t w = 0; w < 5; ++w) words.push_back(Word(i * 5 + w));
-        return words;
-    }
-    std::vector<uint8_t> Head(std::size_t n) const {
-        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-};
-
-using Call = std::function<int32_t(uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded)>;
-
-// Calls with a buffer of bufferSize bytes (null when nullBuffer).
-inline Answer Ask(const Call& call, uint32_t bufferSize, bool nullBuffer = false) {
-    Answer a;
-    a.bytes.assign(bufferSize, kFill);
-    a.result = call(bufferSize, nullBuffer ? nullptr : a.bytes.data(), &a.size);
-    return a;
-}
-
-// Runs call once cleanly to count its heap allocations, then once with each
-// of them failing; every run must end with no block held and a result that
-// `accept` allows. Returns the number of allocations the clean run made.
-inline uint64_t ExpectEachAllocationFailureClean(const std::function<int32_t()>& call,
-                                                 const std::function<bool(int32_t)>& accept) {
-    const uint64_t before = fake::AllocationCount();
-    (void)call();
-    const uint64_t made = fake::AllocationCount() - before;
-    EXPECT_EQ(fake::BlocksHeld(), 0u);
-    for (uint64_t n = 1; n <= made; ++n) {
-        fake::FailAllocationNumber(n);
-        const int32_t result = call();
-        fake::FailAllocationNumber(0);
-        EXPECT_TRUE(accept(result)) << "allocation " << n << " failing gave " << result;
-        EXPECT_EQ(fake::BlocksHeld(), 0u) << "allocation " << n << " failing left a block held";
-    }
-    return made;
-}
-
-inline std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 }  // namespace hvl::test

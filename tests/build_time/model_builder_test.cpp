@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "answering.h"
 #include "builder/image_layout.h"
 #include "builder/model_builder.h"
 #include "engine/item_lookup.h"
@@ -174,13 +175,9 @@ TEST(ModelBuilder, SelectorsOnPrinterDataCountryAndRangesAnswerThroughTheEngine)
             fake::SetPrinterDword(printer, HVL_WIDE("Mode"), static_cast<uint32_t>(row.printerValue));
         }
         fake::SetCountryCode(row.country);
-        const int32_t settings[] = {0, 0, 0, row.setting3};
-        RequestRecord request{};
-        request.printerHandle = fake::CallerHandle(printer);
-        request.settingCount = 4;
-        request.settings = settings;
+        const test::Request request = test::Request(4).Set(3, row.setting3).Printer(fake::CallerHandle(printer));
         LeafRef leaf{};
-        ASSERT_EQ(LookupItem(image, row.item, &request, &leaf), row.result);
+        ASSERT_EQ(LookupItem(image, row.item, request.Record(), &leaf), row.result);
         if (row.result != RESULT_OK) continue;
         EXPECT_EQ(NodeKindOf(leaf.head), KIND_LEAF_INT8);
         EXPECT_EQ(KeyOf(leaf.tail), row.item);

@@ -9,7 +9,7 @@ namespace {
 
 using Set = std::vector<std::pair<uint32_t, int32_t>>;
 
-Req S(Set set, uint32_t count = 96) { return Req{std::move(set), count, {}}; }
+Request S(const Set& set, uint32_t count = kFullRequestSettings) { return Request(count).Set(set); }
 
 // ---- Paper table ----
 
@@ -73,7 +73,7 @@ const FeedRow kFeeds[] = {
 };
 
 // The pieces of bundle 0x1019's members, walked as the bundle walks them.
-Answer Piece(uint16_t bundleId, uint32_t member, const Req& req) {
+Answer Piece(uint16_t bundleId, uint32_t member, const Request& request) {
     const DatabaseImage& image = BuiltinImage();
     const BundleTable& bundles = image.bundles;
     for (uint32_t b = 0; b < bundles.bundleCount; ++b) {
@@ -81,31 +81,21 @@ Answer Piece(uint16_t bundleId, uint32_t member, const Req& req) {
             continue;
         }
         const NodeEntry node = image.nodes[bundles.members[bundles.start[b] + member]];
-        std::vector<int32_t> settings(req.settingCount, 0);
-        for (const auto& [index, value] : req.set) {
-            settings[index] = value;
-        }
-        RequestRecord record{};
-        record.settingCount = req.settingCount;
-        record.settings = settings.empty() ? nullptr : settings.data();
         LeafRef leaf{};
-        Answer answer;
-        answer.result = WalkNode(image, 0x5008, &record, node.head, node.tail, &leaf);
-        if (answer.result != RESULT_OK) {
-            return answer;
+        Answer walked;
+        walked.result = WalkNode(image, 0x5008, request.Record(), node.head, node.tail, &leaf);
+        if (walked.result != RESULT_OK) {
+            return walked;
         }
-        uint32_t size = 0;
-        (void)ReadLeaf(image, &record, 0, nullptr, &size, leaf);
-        answer.bytes.resize(size);
-        answer.result = ReadLeaf(image, &record, size, answer.bytes.data(), &size, leaf);
-        return answer;
+        return AnswerOf(LeafCall(image, leaf, request.Record()));
     }
+    ADD_FAILURE() << "bundle " << Hex(bundleId) << " has no member " << member;
     return Answer{};
 }
 
 TEST(CataloguePaperTable, FeedFiguresAndCommandsByMargin) {
     for (const auto& row : kFeeds) {
-        const Req req = S({{28, row.code}, {52, row.s52}});
+        const Request req = S({{28, row.code}, {52, row.s52}});
         const std::string what = "code " + std::to_string(row.code) + " s52 " +
                                  std::to_string(row.s52);
         ExpectAnswer(0x1001, req, Num(row.area), what);
@@ -126,10 +116,10 @@ TEST(CataloguePaperTable, SizesWithoutFeedFiguresAndTheUserDefinedSize) {
         }
         EXPECT_EQ(Piece(0x1019, 2, S({{28, code}})).result, RESULT_NO_VALUE);
     }
-    const Req user = S({{28, 256}, {29, 20000}, {30, 30000}, {52, 5}}, 53);
-    EXPECT_EQ(Ask(0x1004, user).bytes.size(), 16u);
-    EXPECT_EQ(Ask(0x1004, S({{28, 256}}, 53)).result, RESULT_OK);
-    EXPECT_EQ(Ask(0x1033, user).bytes.size(), 4u);
+    const Request user = S({{28, 256}, {29, 20000}, {30, 30000}, {52, 5}}, 53);
+    EXPECT_EQ(AnswerOf(Catalogue(0x1004, user)).bytes.size(), 16u);
+    EXPECT_EQ(AnswerOf(Catalogue(0x1004, S({{28, 256}}, 53))).result, RESULT_OK);
+    EXPECT_EQ(AnswerOf(Catalogue(0x1033, user)).bytes.size(), 4u);
     ExpectAnswer(0x1033, S({{28, 256}, {30, 30000}}, 53), Res(RESULT_NO_VALUE), "bordered");
     ExpectAnswer(0x1003, user, Res(RESULT_NO_VALUE), "user-defined sheet");
     ExpectAnswer(0x1001, user, Res(RESULT_NO_VALUE), "user-defined area");
@@ -264,7 +254,7 @@ TEST(CatalogueBundlePieces, FixedAndChosenPieces) {
     struct PieceCase {
         uint16_t bundle;
         uint32_t member;
-        Req req;
+        Request req;
         int32_t result;
         std::vector<uint8_t> bytes;
     };

@@ -67,7 +67,7 @@ TEST(CatalogueIndex, IdsNotIndexedAnswerNoItem) {
     for (const uint16_t id : std::vector<uint16_t>{0x0001, 0x000A, 0x0015, 0x0FFF, 0x1040, 0x1050, 0x1051, 0x1054,
                               0x2005, 0x2037, 0x3005, 0x300C, 0x4009, 0x6001, 0x6012}) {
         SCOPED_TRACE(Hex(id));
-        EXPECT_EQ(Ask(id, {}).result, RESULT_NO_ITEM);
+        EXPECT_EQ(AnswerOf(Catalogue(id, Request())).result, RESULT_NO_ITEM);
     }
     const DatabaseImage& image = BuiltinImage();
     for (const uint16_t id : std::vector<uint16_t>{0x100D, 0x100F, 0x1013, 0x1018, 0x1019, 0x101A, 0x101B, 0x101C,
@@ -132,9 +132,7 @@ const Constant kConstants[] = {
 
 TEST(CatalogueConstants, AnswerTheirValueWithoutSettings) {
     for (const auto& item : kConstants) {
-        Req noSettings;
-        noSettings.settingCount = 0;
-        ExpectAnswer(item.id, noSettings, item.want, "constant");
+        ExpectAnswer(item.id, Request(0), item.want, "constant");
     }
 }
 
@@ -147,9 +145,9 @@ TEST(CatalogueConstants, NamesHaveTheirCataloguedLength) {
     };
     for (const auto& [id, stored] : kNames) {
         SCOPED_TRACE(Hex(id));
-        const Answer answer = Ask(id, Req{{}, 0, {}});
+        const Answer answer = AnswerOf(Catalogue(id, Request(0)));
         ASSERT_EQ(answer.result, RESULT_OK);
-        const std::string text = Narrow(answer.bytes);
+        const std::string text = answer.Narrow();
         ASSERT_EQ(text.size(), stored);
         EXPECT_EQ(text.back(), '\0');
         EXPECT_EQ(text.find('\0'), stored - 1);
@@ -160,10 +158,10 @@ TEST(CatalogueConstants, NamesHaveTheirCataloguedLength) {
 // Item 0x1032 is computed with no condition: it answers whatever the
 // settings, as long as the computation has its settings.
 TEST(CatalogueConstants, ComputedItemNeedsOnlyItsOwnSettings) {
-    const Answer answer = Ask(0x1032, Req{{{25, 21000}, {26, 29700}}, 53, {}});
+    const Answer answer = AnswerOf(Catalogue(0x1032, Request(53).Set({{25, 21000}, {26, 29700}})));
     ASSERT_EQ(answer.result, RESULT_OK);
     EXPECT_EQ(answer.bytes.size(), 16u);
-    EXPECT_EQ(Ask(0x1032, Req{{}, 52, {}}).result, RESULT_BAD_SETTINGS);
+    EXPECT_EQ(AnswerOf(Catalogue(0x1032, Request(52))).result, RESULT_BAD_SETTINGS);
 }
 
 }  // namespace

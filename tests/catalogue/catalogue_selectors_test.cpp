@@ -11,15 +11,17 @@ constexpr int32_t kSealed = static_cast<int32_t>(0xD0026801u);  // -805148671
 struct SelectorCase {
     const char* what;
     uint16_t id;
-    Req req;
+    Request req;
     Want want;
 };
 
-Req S(std::vector<std::pair<uint32_t, int32_t>> set, uint32_t count = 96) {
-    return Req{std::move(set), count, {}};
+// The settings that differ from 0, of count settings.
+Request S(const std::vector<std::pair<uint32_t, int32_t>>& set, uint32_t count = kFullRequestSettings) {
+    return Request(count).Set(set);
 }
-Req Str(std::vector<const char*> strings, std::vector<std::pair<uint32_t, int32_t>> set = {}) {
-    return Req{std::move(set), 96, std::move(strings)};
+// String arguments, with a full request's settings.
+Request Str(std::vector<const char*> strings, const std::vector<std::pair<uint32_t, int32_t>>& set = {}) {
+    return Request().Set(set).Strings(std::move(strings));
 }
 
 const SelectorCase kRootLmMntCases[] = {
@@ -82,20 +84,20 @@ const SelectorCase kRootLmMntCases[] = {
     {"cartridge CL 17/131072 sealed", 0x2001, Str({"", "CL"}, {{0, 17}, {1, 131072}, {9, kSealed}}), Num({1, 5009, 5312, 5345, 10101})},
     {"cartridge CL 17/131072 unsealed", 0x2001, Str({"", "CL"}, {{0, 17}, {1, 131072}, {9, 0x26801}}), Num({0})},
     {"cartridge CL 17/1 sealed", 0x2001, Str({"", "CL"}, {{0, 17}, {1, 1}, {9, kSealed}}), Num({0})},
-    {"cartridge CL 17, 9 settings", 0x2001, Req{{{0, 17}, {1, 65536}}, 9, {"", "CL"}}, Res(RESULT_BAD_SETTINGS)},
+    {"cartridge CL 17, 9 settings", 0x2001, S({{0, 17}, {1, 65536}}, 9).Strings({"", "CL"}), Res(RESULT_BAD_SETTINGS)},
     {"cartridge LD 16/65536", 0x2001, Str({"", "LD"}, {{0, 16}, {1, 65536}}), Num({1, 5009, 5313, 5360, 10101})},
     {"cartridge LD 17/65536", 0x2001, Str({"", "LD"}, {{0, 17}, {1, 65536}}), Num({1, 5009, 5312, 5360, 10101})},
     {"cartridge LD 17/131072", 0x2001, Str({"", "LD"}, {{0, 17}, {1, 131072}}), Num({0})},
     {"cartridge LD 3/65536", 0x2001, Str({"", "LD"}, {{0, 3}, {1, 65536}}), Num({0})},
-    {"cartridge NO without settings", 0x2001, Req{{}, 0, {"", "NO"}}, Num({1, 5011, 0, 0, 10101})},
+    {"cartridge NO without settings", 0x2001, Request(0).Strings({"", "NO"}), Num({1, 5011, 0, 0, 10101})},
     {"cartridge XX 16/65536", 0x2001, Str({"", "XX"}, {{0, 16}, {1, 65536}}), Num({1, 5010, 5317, 5313, 10101})},
     {"cartridge XX 16/131072", 0x2001, Str({"", "XX"}, {{0, 16}, {1, 131072}}), Num({1, 5010, 5317, 5314, 10101})},
     {"cartridge XX 17/65536", 0x2001, Str({"", "XX"}, {{0, 17}, {1, 65536}}), Num({1, 5010, 5317, 5312, 10101})},
     {"cartridge XX 17/131072", 0x2001, Str({"", "XX"}, {{0, 17}, {1, 131072}}), Num({1, 5010, 5317, 5314, 10101})},
     {"cartridge XX 3/131072", 0x2001, Str({"", "XX"}, {{0, 3}, {1, 131072}}), Num({1, 5010, 5317, 5314, 10101})},
     {"cartridge XX 3/65536", 0x2001, Str({"", "XX"}, {{0, 3}, {1, 65536}}), Num({0})},
-    {"cartridge, no strings", 0x2001, Req{{}, 96, {}}, Res(RESULT_NO_STRING)},
-    {"cartridge BK, no settings", 0x2001, Req{{}, 0, {"", "BK"}}, Res(RESULT_BAD_SETTINGS)},
+    {"cartridge, no strings", 0x2001, Request(), Res(RESULT_NO_STRING)},
+    {"cartridge BK, no settings", 0x2001, Request(0).Strings({"", "BK"}), Res(RESULT_BAD_SETTINGS)},
 
     {"fragment 1", 0x300B, S({{0, 1}}), Raw({0x1B, 0x5B, 0x4B, 0x02, 0x00, 0x00, 0x1F, 'Q', 'T', 'L', 'S', 'T', 'A', 'R', 'T', 0x0A})},
     {"fragment 2", 0x300B, S({{0, 2}}), Raw({0x0A, 'Q', 'T', 'L', 'E', 'N', 'D', 0x0A})},

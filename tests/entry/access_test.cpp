@@ -4,17 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "answering.h"
 #include "entry/access.h"
 #include "image/image_graph.h"
 #include "fake_platform.h"
 #include "fixture_image.h"
 
-namespace hvl {
+namespace hvl::test {
 namespace {
-
-using test::CaseNode;
-using test::FixtureImage;
-using test::Node;
 
 // One int8 leaf per partition's lowest and highest id, an Internal item,
 // and an item 0x0102 whose value comes from printer data value "Mode".
@@ -55,11 +52,6 @@ struct AccessImage {
     }
 };
 
-int32_t Ask(const FixtureImage& f, Partition partition, uint32_t id, const RequestRecord* request,
-            uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
-    return AccessDataBase(f.View(), partition, id, request, bufferSize, buffer, sizeNeeded);
-}
-
 TEST(AccessDataBase, EachPartitionAcceptsOnlyItsRange) {
     AccessImage image;
     struct Case {
@@ -85,45 +77,44 @@ TEST(AccessDataBase, EachPartitionAcceptsOnlyItsRange) {
         {static_cast<Partition>(6), 0x0001, RESULT_NO_VALUE},
         {static_cast<Partition>(0xFF), 0x6001, RESULT_NO_VALUE},
     };
-    const RequestRecord request{};
+    const Request request(0);
     for (const Case& c : cases) {
-        uint32_t needed = 0xAAAA;
-        EXPECT_EQ(Ask(image.f, c.partition, c.id, &request, 0, nullptr, &needed), c.result)
-            << std::hex << c.id;
-        EXPECT_EQ(needed, c.result == RESULT_MORE_DATA ? 4u : 0xAAAAu) << std::hex << c.id;
+        const Answer a = Ask(EntryCall(image.f.View(), c.partition, c.id, request.Record()), 0, true);
+        EXPECT_EQ(a.result, c.result) << std::hex << c.id;
+        EXPECT_EQ(a.size, c.result == RESULT_MORE_DATA ? 4u : kUntouched) << std::hex << c.id;
     }
     // The Internal ids belong to no entry point.
     for (const Partition p : {Partition::Root, Partition::Drv, Partition::LM, Partition::Mnt, Partition::PA,
                               Partition::SM}) {
         for (const uint32_t id : {0x5000u, 0x5002u, 0x5FFFu}) {
-            uint32_t needed = 0;
-            EXPECT_EQ(Ask(image.f, p, id, &request, 0, nullptr, &needed), RESULT_NO_VALUE);
+            EXPECT_EQ(Ask(EntryCall(image.f.View(), p, id, request.Record()), 0, true).result, RESULT_NO_VALUE);
         }
     }
 }
 
 TEST(AccessDataBase, NullRequestAndNullSizeWord) {
     AccessImage image;
-    uint8_t buffer[8] = {0xCC};
-    uint32_t needed = 0xAAAA;
-    EXPECT_EQ(Ask(image.f, Partition::Root, 0x0001, nullptr, 8, buffer, &needed), RESULT_NO_TARGET);
-    EXPECT_EQ(Ask(image.f, Partition::Root, 0x7777, nullptr, 8, buffer, &needed), RESULT_NO_TARGET);
-    EXPECT_EQ(needed, 0xAAAAu);
-    EXPECT_EQ(buffer[0], 0xCC);
+    const DatabaseImage view = image.f.View();
+    for (const uint32_t id : {0x0001u, 0x7777u}) {
+        const Answer a = Ask(EntryCall(view, Partition::Root, id, nullptr), 8);
+        EXPECT_EQ(a.result, RESULT_NO_TARGET) << std::hex << id;
+        EXPECT_EQ(a.size, kUntouched) << std::hex << id;
+        EXPECT_EQ(a.bytes, std::vector<uint8_t>(8, kFill)) << std::hex << id;
+    }
+    // No size word: the one call Ask cannot make.
     const RequestRecord request{};
-    EXPECT_EQ(Ask(image.f, Partition::Root, 0x0001, &request, 8, buffer, nullptr), RESULT_ERROR);
+    uint8_t buffer[8] = {0xCC};
+    EXPECT_EQ(AccessDataBase(view, Partition::Root, 0x0001, &request, 8, buffer, nullptr), RESULT_ERROR);
     EXPECT_EQ(buffer[0], 0xCC);
 }
 
 TEST(AccessDataBase, TwoCallProtocol) {
     AccessImage image;
-    const RequestRecord request{};
-    uint32_t needed = 0;
-    ASSERT_EQ(Ask(image.f, Partition::LM, 0x2001, &request, 0, nullptr, &needed), RESULT_MORE_DATA);
-    std::vector<uint8_t> buffer(needed);
-    ASSERT_EQ(Ask(image.f, Partition::LM, 0x2001, &request, needed, buffer.data(), &needed), RESULT_OK);
-    EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 0, 0, 0}));
-    EXPECT_EQ(needed, 4u);
+    const Request request(0);
+    const Answer a = AnswerOf(EntryCall(image.f.View(), Partition::LM, 0x2001, request.Record()));
+    ASSERT_EQ(a.result, RESULT_OK);
+    EXPECT_EQ(a.bytes, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(a.size, 4u);
 }
 
 TEST(AccessDataBase, OpensANamedPrinterOnlyWhenTheWalkReadsItsData) {
@@ -160,10 +151,9 @@ TEST(AccessDataBase, OpensANamedPrinterOnlyWhenTheWalkReadsItsData) {
         const std::size_t reads = fake::PrinterDataReads();
         const RequestRecord request{c.handle, 9, 0, nullptr, 0, nullptr, c.name};
         const RequestRecord before = request;
-        uint8_t buffer[4] = {};
-        uint32_t needed = 0;
-        EXPECT_EQ(Ask(image.f, Partition::Root, c.item, &request, 4, buffer, &needed), c.result);
-        EXPECT_EQ(buffer[0], c.answer);
+        const Answer a = Ask(EntryCall(image.f.View(), Partition::Root, c.item, &request), 4);
+        EXPECT_EQ(a.result, c.result);
+        EXPECT_EQ(a.bytes[0], c.result == RESULT_OK ? c.answer : kFill);
         EXPECT_EQ(fake::OpenCount() - opens, c.opens);
         EXPECT_EQ(fake::CloseCount() - closes, c.opens);
         EXPECT_EQ(fake::PrinterDataReads() - reads, c.reads);
@@ -178,14 +168,13 @@ TEST(AccessDataBase, LeavesTheCallersRecordAndArraysUnchanged) {
     const char* strings[] = {"a"};
     const RequestRecord request{nullptr, 1, 1, strings, 3, settings.data(), nullptr};
     const RequestRecord before = request;
-    uint8_t buffer[64] = {};
-    uint32_t needed = 0;
-    EXPECT_EQ(Ask(image.f, Partition::Root, kValueNameItem, &request, sizeof buffer, buffer, &needed), RESULT_OK);
-    EXPECT_EQ(needed, 10u);
+    const Answer a = Ask(EntryCall(image.f.View(), Partition::Root, kValueNameItem, &request), 64);
+    EXPECT_EQ(a.result, RESULT_OK);
+    EXPECT_EQ(a.size, 10u);
     EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0);
     EXPECT_EQ(settings, settingsBefore);
     EXPECT_EQ(strings[0][0], 'a');
 }
 
 }  // namespace
-}  // namespace hvl
+}  // namespace hvl::test
