@@ -19,6 +19,41 @@ static void Expect(int ok, const char* what) {
     }
 }
 
+/* The caller's side: all 95 settings, a printer named in UTF-16, integer
+ * leaves as 32-bit words. */
+static void WhatACallerPasses(void) {
+    int32_t settings[kHvlSettingSlots] = {0};
+    settings[28] = 9;
+    RequestRecord request = FullRequest(settings);
+    unsigned char* answer;
+    uint32_t size;
+    int32_t words[4];
+    /* 0x1003's leaves are integers: its answer is 32-bit words. */
+    Expect(AskItem(HVL_AccessDrvDataBase, 0x1003, &request, &answer, &size) == RESULT_OK && size == 8,
+           "drv 0x1003 answers two words under the full request");
+    if (answer != NULL) {
+        Expect(AnswerWords(answer, size, words, 4) == 2 && words[0] == 21000 && words[1] == 29700,
+               "the words are 21000 and 29700");
+        free(answer);
+    }
+    /* One slot short of the 82 the layout block reads. */
+    request.settingCount = 81;
+    Expect(AskItem(HVL_AccessDrvDataBase, 0x101E, &request, &answer, &size) == RESULT_BAD_SETTINGS,
+           "a request short of a setting the item reads is RESULT_BAD_SETTINGS");
+    request.settingCount = kHvlSettingSlots;
+
+    /* A printer the store does not hold: an item that reads no printer data answers as before. */
+    NamePrinter(&request, kOfficePrinter);
+    Expect(AskItem(HVL_AccessRootDataBase, 0x0002, &request, &answer, &size) == RESULT_OK && size == 10,
+           "root 0x0002 answers with a printer named");
+    free(answer);
+    /* A made-up handle is used instead of the name, and reads no printer data. */
+    request.printerHandle = (void*)(uintptr_t)1;
+    Expect(AskItem(HVL_AccessRootDataBase, 0x0002, &request, &answer, &size) == RESULT_OK && size == 10,
+           "root 0x0002 answers with a made-up handle");
+    free(answer);
+}
+
 static void Texts(void) {
     RequestRecord request = {0};
     unsigned char* answer;
@@ -106,6 +141,7 @@ static void Layout(void) {
 }
 
 int main(void) {
+    WhatACallerPasses();
     Texts();
     Numbers();
     Choices();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -154,7 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Layout",
                   With({"query", "drv", "0x101E"}, kLayoutRow0),
                   {"192 bytes", "w0:  72 0 8 256 1 0 1 0 0 360 360 360", "record B (bytes 48-87), 16-bit words: all 20 zero",
-                   "w0:  13 7 3 0 21590 0 27940 0", "record D (bytes 124-171)", "bytes 172-191"}}),
+                   "w0:  13 7 3 0 21590 0 27940 0", "record D (bytes 124-171)", "bytes 172-191"}},
+        // String arguments are named as the sweep and the report name them.
+        PlainCase{"ItemsNameStringArgumentsAsT", {"items", "root"}, {"LeafText    -              t0\n"}},
+        // Each count says what it counts: what a caller can ask, the internal
+        // items besides, and the index's entries.
+        PlainCase{"ItemsCountWhatACallerCanAsk", {"items", "--summary"}, {"140 items a caller can ask: root 26, "}},
+        PlainCase{"ItemsAllCountTheInternalOnesApart",
+                  {"items", "--all", "--summary"},
+                  {"152 items, 140 a caller can ask and 12 internal: root 26, ", ", internal 12\n"}},
+        PlainCase{"CheckCountsIndexEntries",
+                  {"check"},
+                  {"index entries 143 (items with a decision tree, internal ones included)"}}),
     [](const testing::TestParamInfo<PlainCase>& param) { return std::string(param.param.name); });
 
 TEST(HvldbQueryJson, TextAndNumbers) {
@@ -252,12 +264,20 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"UnknownSubcommandEscaped", {"frob\x1B[2J"}, 2, "err", "unknown subcommand 'frob\\x1B[2J'"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
+        // An item id alone: what is missing is the partition before it.
+        ErrorCase{"MissingPartition", {"query", "0x0002"}, 2, "err",
+                  "hvldb query: missing PARTITION: '0x0002' is an item id, and the partition comes before it, e.g. "
+                  "hvldb query root 0x0002"},
+        ErrorCase{"MissingPartitionDecimal", {"query", "2"}, 2, "err", "missing PARTITION: '2' is an item id"},
         ErrorCase{"NegativeSettingsCount", {"query", "drv", "0x1012", "--settings-count", "-1"}, 2, "err",
                   "hvldb query: malformed value '-1' of --settings-count (expected a number)"},
         ErrorCase{"UnknownOption", {"query", "drv", "0x1012", "--nope"}, 2, "err",
                   "hvldb query: unexpected argument --nope"},
         ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
-        ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unexpected argument --nope"},
+        ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unknown option --nope"},
+        // An option before the subcommand is hvldb's own, whatever follows.
+        ErrorCase{"UnknownOptionBeforeSubcommand", {"--bogus", "query", "root", "2"}, 2, "err",
+                  "hvldb: unknown option --bogus (see 'hvldb --help')"},
         ErrorCase{"JsonAndJsonl", {"sweep", "0x0002", "--json", "--jsonl"}, 2, "err", "excludes"},
         ErrorCase{"UnknownOptionEscaped", {"query", "drv", "0x1012", "--no\x1B[2J"}, 2, "err",
                   "hvldb query: unexpected argument --no\\x1B[2J"},
@@ -279,6 +299,8 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"PrinterC1Escaped", {"query", "root", "2", "--printer", "a\xC2\x9B" "2J"}, 0, "err",
                   "no printer 'a\\xC2\\x9B2J' can be read"},
 #endif
+        ErrorCase{"PrinterEmpty", {"query", "root", "2", "--printer", ""}, 2, "err",
+                  "hvldb query: --printer needs a name: an empty name names no printer"},
         ErrorCase{"PrinterOverlongSlash", {"query", "root", "2", "--printer", "\xC0\xAF"}, 2, "err",
                   "the printer name is not well-formed UTF-8 at byte 0 (C0 AF)"},
         ErrorCase{"PrinterSurrogate", {"query", "root", "2", "--printer", "a\xED\xA0\x80"}, 2, "err",
@@ -328,6 +350,22 @@ const ErrorCase kErrorCases[] = {
                   "malformed item id '0x\\x1B[2J'"},
         ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
+        ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
+                  "cannot read the pin file no-such-dir/answers.pin: No such file or directory"},
+#if !defined(_WIN32)
+        // A file that is not a pin file is a wrong argument, not a changed
+        // answer: exit 2, with the line that is wrong.
+        ErrorCase{"PinsMalformedFile", {"pins", "--check", HVLDB_PATH}, 2, "err",
+                  " is not a pin file: line 1: expected 'partition item count digest'"},
+#if HVLDB_WITH_GRAPHVIZ
+        // A report that cannot be written is an environment problem, named
+        // with its path and the system's reason.
+        ErrorCase{"ReportIntoAFile", {"report", "/dev/null"}, 3, "err",
+                  "hvldb report: cannot make the directory '/dev/null': Not a directory"},
+        ErrorCase{"ReportWhereNothingCanBeMade", {"report", "/proc/nope"}, 3, "err",
+                  "hvldb report: cannot make the directory '/proc/nope': No such file or directory"},
+#endif
+#endif
         ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err",
                   "hvldb pins: --check excludes --write"},
         ErrorCase{"PinsUnreadableFileEscaped", {"pins", "--check", "no-such-dir/\x1B[2J.pin"}, 3, "err",
@@ -383,7 +421,7 @@ TEST(HvldbItems, ListsEveryAskableItemWithHowItIsAnswered) {
     EXPECT_EQ(run.out.find("0x0002"), std::string::npos);
     // The list is all the output holds; its count goes to stderr.
     EXPECT_EQ(run.out.find(" items"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find(" items: drv "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" items a caller can ask: drv "), std::string::npos) << run.err;
 
     const nlohmann::json json = Json(Hvldb({"items", "--json"}));
     ASSERT_TRUE(json.is_array());
@@ -547,13 +585,16 @@ TEST(HvldbConventions, ErrorsAreOneLineNamingHvldb) {
 }
 
 #if !defined(_WIN32)
-// Runs hvldb through the shell with its output going where `redirect` says;
-// the exit status and stderr.
-Outcome HvldbThroughShell(const std::string& args, const std::string& redirect) {
+// Runs hvldb through the shell with its output going where `redirect` says,
+// SIGPIPE ignored unless `sigpipe` says to keep it; the exit status (the
+// shell's 128 + N for a signal N) and stderr.
+Outcome HvldbThroughShell(const std::string& args, const std::string& redirect, bool sigpipe = false) {
     const std::string errPath = testing::TempDir() + "hvldb_shell_" + std::to_string(ProcessId()) + ".txt";
     const std::string statusPath = errPath + ".status";
-    const std::string command = "sh -c " + Quote("trap '' PIPE; " + Quote(HvldbProgram()) + " " + args + " 2>" +
-                                                 Quote(errPath) + "; echo $? >" + Quote(statusPath)) +
+    const std::string trap = sigpipe ? "" : "trap '' PIPE; ";
+    const std::string command = "sh -c " +
+                                Quote(trap + Quote(HvldbProgram()) + " " + args + " 2>" + Quote(errPath) +
+                                      "; echo $? >" + Quote(statusPath)) +
                                 " " + redirect;
     Outcome run;
     EXPECT_GE(std::system(command.c_str()), 0);
@@ -580,6 +621,14 @@ TEST(HvldbConventions, OutputThatCannotBeWrittenExitsThree) {
     const Outcome closed = HvldbThroughShell("sweep", "| head -c 1 >/dev/null");
     EXPECT_EQ(closed.exitCode, 3);
     EXPECT_NE(closed.err.find("hvldb: cannot write the output: Broken pipe"), std::string::npos) << closed.err;
+}
+
+// With SIGPIPE as a shell leaves it, a reader that goes away ends hvldb by
+// the signal, silently, as it ends other filters: 128 + 13.
+TEST(HvldbConventions, AClosedPipeEndsTheProgramBySigpipe) {
+    const Outcome closed = HvldbThroughShell("sweep", "| head -c 1 >/dev/null", true);
+    EXPECT_EQ(closed.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(closed.err, "");
 }
 #endif
 
@@ -630,6 +679,28 @@ TEST(HvldbSweep, JsonLinesOfTheWholeCatalogueStayUnder20MegabytesResident) {
 }
 #endif
 
+#if !defined(_WIN32) && HVLDB_WITH_GRAPHVIZ
+// A report written over an earlier one leaves none of the earlier report's
+// pages that it does not write again, and nothing else in the directory is
+// touched.
+TEST(HvldbReport, RemovesItsOwnStalePagesAndNothingElse) {
+    const std::filesystem::path directory = testing::TempDir() + "hvldb_report_" + std::to_string(ProcessId());
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const std::vector<std::string> stale = {"item-0x1FFF.html", "item-0x1FFF.svg", "item-0x1019-answers-999.html"};
+    const std::vector<std::string> kept = {"notes.txt", "item-notes.txt", "index.html.orig"};
+    for (const std::string& name : stale) std::ofstream(directory / name) << "stale";
+    for (const std::string& name : kept) std::ofstream(directory / name) << "mine";
+    const Outcome run = Hvldb({"report", directory.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(directory / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(directory / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(directory / "index.html"));
+    EXPECT_TRUE(std::filesystem::exists(directory / "item-0x1012.html"));
+    std::filesystem::remove_all(directory);
+}
+#endif
+
 #if defined(HVL_CHANGED_LIBRARY_PATH)
 // The shipped library loaded at run time answers as the built-in copy does.
 TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {
@@ -641,6 +712,29 @@ TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {
     const Outcome query = Hvldb({"query", "root", "2", "--library", HVL_LIBRARY_PATH});
     EXPECT_NE(query.out.find("text: \"1.50\""), std::string::npos) << query.out;
 }
+
+#if !defined(_WIN32)
+// A name without a slash is the loader's to find along its search path; a
+// name with one is a path, "./" the working folder, where the library is not.
+TEST(HvldbLibrary, ABareNameIsLookedForOnTheLoadersSearchPath) {
+    const std::filesystem::path library(HVL_LIBRARY_PATH);
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::string saved = before != nullptr ? before : "";
+    ASSERT_EQ(setenv("LD_LIBRARY_PATH", library.parent_path().c_str(), 1), 0);
+    const std::string name = library.filename().string();
+    const Outcome bare = Hvldb({"query", "root", "2", "--library", name});
+    const Outcome here = Hvldb({"query", "root", "2", "--library", "./" + name});
+    if (before != nullptr) {
+        setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+    } else {
+        unsetenv("LD_LIBRARY_PATH");
+    }
+    EXPECT_EQ(bare.exitCode, 0) << bare.err;
+    EXPECT_NE(bare.out.find("text: \"1.50\""), std::string::npos) << bare.out;
+    EXPECT_EQ(here.exitCode, 3) << here.out;
+    EXPECT_NE(here.err.find("cannot load the library ./" + name), std::string::npos) << here.err;
+}
+#endif
 
 TEST(HvldbLibrary, ALibraryLackingAnEntryPointIsRefused) {
     for (const std::vector<std::string>& args :
@@ -729,6 +823,29 @@ TEST_F(HvldbPrinters, ListsEachPrinterWithItsValuesDecoded) {
           std::string("  \"Blob\"    binary 3 bytes: 01 02 FF\n")}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     }
+}
+
+// Names that differ only in ASCII case name one value, as the store reads
+// them: listed once, with the value a lookup finds (the last line's).
+TEST_F(HvldbPrinters, NamesDifferingInCaseAreOneValue) {
+    std::ofstream(store_ + "/Case.reg", std::ios::binary)
+        << "\"Copies\"=dword:00000001\n\"copies\"=dword:00000002\n";
+    const Outcome run = Hvldb({"printers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Case\": 1 value\n  \"Copies\"  dword 2 (0x00000002)\n"), std::string::npos) << run.out;
+}
+
+// What the store cannot use is said, with the reason, without failing: a
+// printer it cannot read, and each line it skips.
+TEST_F(HvldbPrinters, SaysWhyAPrinterCannotBeReadAndWarnsOfSkippedLines) {
+    std::ofstream(store_ + "/target", std::ios::binary) << "\"A\"=dword:00000001\n";
+    std::filesystem::create_symlink("target", store_ + "/Link.reg");
+    const Outcome run = Hvldb({"printers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Link\": cannot be read: it is a symbolic link"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Office\": 3 values\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "hvldb printers: warning: \"Office\", line 5: not a value line (\"NAME\"=dword:, hex: or "
+                       "\"text\"), skipped\n");
 }
 
 TEST_F(HvldbPrinters, APrinterTheStoreDoesNotHoldIsWarnedOf) {

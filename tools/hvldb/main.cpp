@@ -5,6 +5,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "check_command.h"
@@ -32,10 +34,18 @@ constexpr const char* kDescription =
     "database image, sweep every answer for review and pin them all, list the\n"
     "printers of the printer-data store, and compare two builds of the library.";
 
+// --library, query's and sweep's: the loader's own rule for what PATH names.
+constexpr const char* kLibraryHelp =
+    "answer through the shared library at PATH, loaded at run time; a PATH without '/' is a name the loader looks "
+    "for on its search path (LD_LIBRARY_PATH, the system's folders), so name a file here as ./FILE";
+
 // A registered subcommand and how to run it once its options are parsed.
 struct Subcommand {
     CLI::App* app;
     std::function<int(std::ostream& out, std::ostream& err)> run;
+    // The subcommand's own message for a required argument the parser found
+    // missing, where it can say better what is missing; may be empty.
+    std::function<std::optional<std::string>()> missingArgument;
 };
 
 // Every subcommand's footer ends with the one exit-status table.
@@ -43,7 +53,7 @@ std::string Footer(const std::string& text) { return text + "\n\n" + hvldb::kExi
 
 template <typename Options, typename Run>
 Subcommand Bind(CLI::App* app, std::shared_ptr<Options> options, Run run) {
-    return {app, [options, run](std::ostream& out, std::ostream& err) { return run(*options, out, err); }};
+    return {app, [options, run](std::ostream& out, std::ostream& err) { return run(*options, out, err); }, {}};
 }
 
 Subcommand AddQuery(CLI::App& app) {
@@ -70,10 +80,12 @@ Subcommand AddQuery(CLI::App& app) {
         ->type_name("N");
     query->add_option("--printer", options->printer, "printer name to open from the printer-data store (UTF-8)")
         ->type_name("NAME");
-    query->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
+    query->add_option("--library", options->library, kLibraryHelp)
         ->type_name("PATH");
     query->add_flag("--json", options->json, "print one JSON document (format in docs/hvldb.md)");
-    return Bind(query, options, hvldb::RunQueryCommand);
+    Subcommand bound = Bind(query, options, hvldb::RunQueryCommand);
+    bound.missingArgument = [options] { return hvldb::MissingPartitionMessage(*options); };
+    return bound;
 }
 
 Subcommand AddItems(CLI::App& app) {
@@ -150,7 +162,7 @@ Subcommand AddSweep(CLI::App& app) {
     sweep->add_option("items", options->items, "only these items (ids, decimal or 0x-hex)");
     CLI::Option* json = sweep->add_flag("--json", options->json, "print one JSON array (format in docs/hvldb.md)");
     sweep->add_flag("--jsonl", options->jsonl, "print one JSON object per answer and line, streamed")->excludes(json);
-    sweep->add_option("--library", options->library, "answer through the shared library at PATH, loaded at run time")
+    sweep->add_option("--library", options->library, kLibraryHelp)
         ->type_name("PATH");
     return Bind(sweep, options, hvldb::RunSweepCommand);
 }
@@ -189,7 +201,9 @@ Subcommand AddDiff(CLI::App& app) {
         "request whose answers differ is printed with the old answer and the new one.\n"
         "Nothing is printed, and the exit status is 0, when every answer is the same.\n"
         "Example: hvldb diff old/libhvl_vrx708kt.so build/libhvl_vrx708kt.so"));
-    diff->add_option("old", options->oldLibrary, "the shared library answering first")->required()->type_name("OLD");
+    diff->add_option("old", options->oldLibrary, "the shared library answering first (a PATH without '/' as --library)")
+        ->required()
+        ->type_name("OLD");
     diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("NEW");
     diff->add_flag("--json", options->json, "print one JSON array of the items that differ");
     return Bind(diff, options, hvldb::RunDiffCommand);
@@ -210,6 +224,21 @@ std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
         return named.empty() ? std::string() : named.front()->get_name();
     }
     return {};
+}
+
+// The one line for a parse error: the subcommand's own message for a missing
+// argument where it has one; an argument left over before the subcommand is
+// hvldb's own to report, not the subcommand's.
+std::string ParseErrorMessage(CLI::App& app, const std::vector<Subcommand>& subcommands, const CLI::ParseError& error,
+                              int argc, char** argv) {
+    const std::string named = NamedSubcommand(app, argc, argv);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        for (const Subcommand& sub : subcommands) {
+            if (sub.app->get_name() != named || !sub.missingArgument) continue;
+            if (std::optional<std::string> message = sub.missingArgument()) return *message;
+        }
+    }
+    return hvldb::ParseErrorLine(error, app.remaining().empty() ? named : std::string());
 }
 
 int Run(int argc, char** argv) {
@@ -247,7 +276,7 @@ int Run(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << hvldb::ParseErrorLine(e, NamedSubcommand(app, argc, argv)) << '\n';
+        std::cerr << ParseErrorMessage(app, subcommands, e, argc, argv) << '\n';
         return hvldb::kExitUsage;
     }
     if (version) {

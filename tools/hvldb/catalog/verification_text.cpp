@@ -7,7 +7,10 @@ namespace hvldb {
 namespace {
 
 void PrintFigures(std::ostream& out, const hvl::ImageFigures& f) {
-    out << "nodes " << f.nodeCount << ", items " << f.itemCount << ", deepest walk " << f.maxDepth << " nodes\n";
+    // The index holds the items that have a decision tree, public and
+    // internal; 'hvldb items' counts what a caller can ask instead.
+    out << "nodes " << f.nodeCount << ", index entries " << f.itemCount
+        << " (items with a decision tree, internal ones included), deepest walk " << f.maxDepth << " nodes\n";
     out << "nodes by kind:\n";
     for (std::size_t kind = 1; kind < f.nodesByKind.size(); ++kind) {
         if (f.nodesByKind[kind] == 0) continue;

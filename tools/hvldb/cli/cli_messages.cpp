@@ -45,8 +45,12 @@ std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcom
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         std::string what = error.what();
         const std::size_t colon = what.find(": ");
-        text = "unexpected argument" + std::string(what.find("arguments") != std::string::npos ? "s" : "") + " " +
-               (colon == std::string::npos ? what : what.substr(colon + 2));
+        const std::string plural = what.find("arguments") != std::string::npos ? "s" : "";
+        const std::string arguments = colon == std::string::npos ? what : what.substr(colon + 2);
+        // hvldb's own options are few and all start with '-': what is left
+        // over there with a dash is an option it does not know.
+        const bool ownOption = subcommand.empty() && arguments.starts_with('-');
+        text = (ownOption ? "unknown option" : "unexpected argument") + plural + " " + arguments;
     } else {
         text = Lowered(error.what());
     }

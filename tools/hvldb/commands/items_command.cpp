@@ -39,7 +39,7 @@ Row RowOf(const ListedItem& item) {
             AnswerText(item),
             Join(summary.leafKinds, [](uint8_t kind) { return hvl::KindText(kind); }),
             settings,
-            Join(summary.strings, [](uint32_t s) { return std::to_string(s); })};
+            Join(summary.strings, [](uint32_t s) { return "t" + std::to_string(s); })};
 }
 
 // Each column as wide as its widest cell, two spaces apart; the last unpadded.
@@ -85,9 +85,17 @@ std::vector<std::pair<std::string, std::size_t>> Counts(const std::vector<Listed
     return counts;
 }
 
-// "150 items: root 34, drv 61, ...".
+// "140 items a caller can ask: root 26, drv 65, ..." or, with the internal
+// items, "152 items, 140 a caller can ask and 12 internal: ...": what the
+// number counts, so that it is not taken for the index's entries, which
+// 'hvldb check' counts.
 std::string CountsText(const std::vector<ListedItem>& items) {
+    const auto internal = static_cast<std::size_t>(std::count_if(
+        items.begin(), items.end(), [](const ListedItem& item) { return item.summary.partition == "internal"; }));
     std::string text = std::to_string(items.size()) + " item" + (items.size() == 1 ? "" : "s");
+    text += internal == 0 ? std::string(" a caller can ask")
+                          : ", " + std::to_string(items.size() - internal) + " a caller can ask and " +
+                                std::to_string(internal) + " internal";
     std::string parts;
     for (const auto& [name, count] : Counts(items)) {
         parts += (parts.empty() ? ": " : ", ") + name + " " + std::to_string(count);

@@ -1,6 +1,8 @@
 // pins_command.cpp - `hvldb pins`.
 #include "pins_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -23,18 +25,24 @@ int CheckPins(const std::string& path, std::ostream& out, std::ostream& err) {
     const std::string shown = PrintableText(path);
     // Binary, so that the file reads the same on every platform; ParsePins
     // takes CRLF line ends as well.
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        err << "hvldb pins: cannot read the pin file " << shown << '\n';
+    if (file.is_open()) text << file.rdbuf();
+    if (!file.is_open() || file.bad()) {
+        // The stream keeps no reason; errno still holds the system's.
+        const int error = errno;
+        err << "hvldb pins: cannot read the pin file " << shown
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
         return kExitEnvironment;
     }
     std::string error;
     const auto pinned = ParsePins(text.str(), &error);
     if (!pinned) {
-        err << "hvldb pins: " << shown << ", " << error << '\n';
-        return kExitNoAnswer;
+        // The file named is not a pin file: the command line is wrong, not
+        // the answers.
+        err << "hvldb pins: " << shown << " is not a pin file: " << error << '\n';
+        return kExitUsage;
     }
     const std::vector<AnswerPin> now = PinAnswers(hvl::BuiltinImage());
     const std::vector<std::string> changes = ComparePins(*pinned, now);

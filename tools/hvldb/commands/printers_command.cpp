@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/printer_store.h"
 #include "platform/store_file.h"
+#include "platform/store_heap.h"
 #endif
 
 namespace hvldb {
@@ -60,22 +61,70 @@ std::string ValueText(const hvl::platform::StoredValueView& value) {
     return text;
 }
 
+// Why the store's file of a printer could not be read, in words.
+std::string FaultText(const hvl::platform::StoreFileStatus& status) {
+    using hvl::platform::StoreFileFault;
+    switch (status.fault) {
+        case StoreFileFault::kUnsafeName: return "its name can name no printer of the store";
+        case StoreFileFault::kNoStore: return "the environment names no store directory";
+        case StoreFileFault::kOpenFailed: return std::strerror(status.error);
+        case StoreFileFault::kLink: return "it is a symbolic link, which the store never follows";
+        case StoreFileFault::kNotRegular: return "it is not a regular file";
+        case StoreFileFault::kOtherHardLink: return "it has another hard link, which the store refuses as a link";
+        case StoreFileFault::kTooLarge:
+            return "it is larger than the " + std::to_string(hvl::platform::kMaxStoreFileBytes) +
+                   " bytes the store reads";
+        case StoreFileFault::kReadFailed:
+            return status.error != 0 ? std::strerror(status.error) : "it shrank while it was read";
+        case StoreFileFault::kNoMemory:
+        case StoreFileFault::kNone: break;
+    }
+    return "memory ran out";
+}
+
+// Reads the printer's file again to say what the store found wrong with
+// it: why it cannot be read (the text, empty when it can), and each line
+// the store skips as malformed, warned of on err.
+std::string CheckPrinterFile(std::ostream& err, const std::string& name) {
+    hvl::platform::StoreFile file;
+    hvl::platform::StoreFileStatus status;
+    if (!hvl::platform::ReadPrinterFile(name, &file, &status)) return FaultText(status);
+    struct Warning {
+        std::ostream* err;
+        const std::string* name;
+    } warning{&err, &name};
+    hvl::platform::FindMalformedLines(file.bytes, file.size, [](void* context, std::size_t line) {
+        const auto* to = static_cast<const Warning*>(context);
+        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << ", line " << line
+                 << ": not a value line (\"NAME\"=dword:, hex: or \"text\"), skipped\n";
+    }, &warning);
+    hvl::platform::StoreFree(file.bytes);
+    return {};
+}
+
 // Prints one printer's values as the store reads them: each name once, with
-// the value a lookup of that name gives (a later line of a name wins).
-void PrintPrinter(std::ostream& out, const std::string& name) {
+// the value a lookup of that name gives (a later line of a name wins, and
+// names differ only beyond ASCII case, as the store compares them).
+void PrintPrinter(std::ostream& out, std::ostream& err, const std::string& name) {
     std::u16string units;
-    hvl::platform::StoredPrinter* printer = nullptr;
-    if (hvl::text::Utf8ToUtf16(name, &units)) printer = hvl::platform::LoadStoredPrinter(units.c_str());
+    if (!hvl::text::Utf8ToUtf16(name, &units)) {
+        out << QuoteText(name) << ": cannot be read: its name is not well-formed UTF-8\n";
+        return;
+    }
+    const std::string fault = CheckPrinterFile(err, name);
+    hvl::platform::StoredPrinter* printer = hvl::platform::LoadStoredPrinter(units.c_str());
     if (printer == nullptr) {
-        out << QuoteText(name) << ": cannot be read\n";
+        out << QuoteText(name) << ": cannot be read: " << (fault.empty() ? "memory ran out" : fault) << '\n';
         return;
     }
     std::vector<std::pair<std::string, std::string>> lines;
-    std::set<std::u16string> shown;
+    std::vector<std::u16string> shown;
     hvl::platform::StoredValueView view{};
     for (std::size_t i = 0; hvl::platform::StoredValueAt(*printer, i, &view); ++i) {
         const std::u16string valueName = Utf16Units(view.name, view.nameUnits);
-        if (!shown.insert(valueName).second) continue;
+        const auto same = [&](const std::u16string& other) { return hvl::platform::SameValueName(other, valueName); };
+        if (std::any_of(shown.begin(), shown.end(), same)) continue;
+        shown.push_back(valueName);
         lines.emplace_back(QuoteText(Utf16BytesText(view.name, view.nameUnits)), "");
         // Read back by name, as the library reads it: the winning line may
         // be another, of another size, than this first one.
@@ -127,7 +176,7 @@ int RunPrintersCommand(const PrintersOptions&, std::ostream& out, std::ostream& 
     }
     std::sort(names.begin(), names.end());
     out << "store " << *described << ": " << names.size() << " printer" << (names.size() == 1 ? "" : "s") << '\n';
-    for (const std::string& name : names) PrintPrinter(out, name);
+    for (const std::string& name : names) PrintPrinter(out, err, name);
     return kExitOk;
 }
 

@@ -68,7 +68,14 @@ int CheckItem(const QueryOptions& options, std::ostream& err, const PartitionInf
 // code of a usage error (with its message) when one of them is refused.
 int BuildRequestArgs(const QueryOptions& options, std::ostream& err, RequestArgs* args) {
     args->settingCount = options.settingCount;
-    args->printerName = options.printer;
+    // An empty name names no printer anywhere, and asking without printer
+    // data is what leaving the option out says.
+    if (options.printer && options.printer->empty()) {
+        err << "hvldb query: --printer needs a name: an empty name names no printer (leave the option out to ask "
+               "without printer data)\n";
+        return kExitUsage;
+    }
+    args->printerName = options.printer.value_or("");
     std::optional<std::string> error;
     for (const std::string& text : options.settings) {
         if (!error) error = AddSetting(*args, text);
@@ -117,6 +124,13 @@ void WriteAnswerJson(std::ostream& out, const PartitionInfo& partition, uint16_t
 }
 
 }  // namespace
+
+std::optional<std::string> MissingPartitionMessage(const QueryOptions& options) {
+    if (!options.item.empty() || !ParseItemId(options.partition)) return std::nullopt;
+    return "hvldb query: missing PARTITION: '" + PrintableText(options.partition) +
+           "' is an item id, and the partition comes before it, e.g. hvldb query root 0x0002 (see 'hvldb query "
+           "--help')";
+}
 
 int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream& err) {
     const PartitionInfo* partition = nullptr;

@@ -1,9 +1,13 @@
 // report_command.cpp - `hvldb report`.
 #include "report_command.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "result_names.h"
@@ -12,10 +16,85 @@
 #include "image/builtin_image.h"
 #include "partitions.h"
 #include "printable_text.h"
+#include "report_html.h"
 #include "report_pages.h"
 #endif
 
 namespace hvldb {
+
+#if HVLDB_WITH_GRAPHVIZ
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file name the report writes: its fixed pages, its item pages (answer
+// pages included) and its drawings. Only such files are ever removed.
+bool IsReportFileName(const std::string& name) {
+    for (const char* page : {kIndexPage, kChoiceListsPage, kBundlesPage, kLayoutPage, kCheckPage}) {
+        if (name == page) return true;
+    }
+    return name.starts_with("item-") && (name.ends_with(".html") || name.ends_with(".svg"));
+}
+
+// Makes directory where missing; false, with the reason, when it cannot be
+// made or a file other than a directory has its name.
+bool MakeDirectory(const fs::path& directory, std::string* why) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (!error && fs::is_directory(directory, error)) return true;
+    *why = error ? error.message() : std::string("it exists and is not a directory");
+    return false;
+}
+
+// Writes every file into directory; false, with the path and the reason,
+// at the first that cannot be written.
+bool WriteFiles(const fs::path& directory, const std::vector<ReportFile>& files, std::string* why) {
+    for (const ReportFile& file : files) {
+        const fs::path path = directory / file.name;
+        errno = 0;
+        std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+        stream << file.content;
+        stream.close();
+        if (!stream) {
+            // The stream keeps no reason; errno still holds the system's.
+            const int error = errno;
+            *why = "cannot write '" + PrintableText(path.string()) +
+                   "': " + (error != 0 ? std::strerror(error) : "the write failed");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the report's own files in directory that this run did not write
+// (pages of an earlier report whose items or answer pages are gone), so
+// that no stale page stays linked to by nothing or found by a search.
+// Anything else there is left alone. False, with the reason, when one
+// cannot be removed.
+bool RemoveStaleFiles(const fs::path& directory, const std::vector<ReportFile>& files, std::string* why) {
+    std::set<std::string> written;
+    for (const ReportFile& file : files) written.insert(file.name);
+    std::vector<fs::path> stale;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (IsReportFileName(name) && !written.contains(name) && it->is_regular_file(error)) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : stale) {
+        if (!error) fs::remove(path, error);
+        if (error) {
+            *why = "cannot remove the stale page '" + PrintableText(path.string()) + "': " + error.message();
+            return false;
+        }
+    }
+    if (error) *why = "cannot list '" + PrintableText(directory.string()) + "': " + error.message();
+    return !error;
+}
+
+}  // namespace
+#endif
 
 int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostream& err) {
 #if !HVLDB_WITH_GRAPHVIZ
@@ -25,6 +104,13 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     return kExitUsage;
 #else
     const auto started = std::chrono::steady_clock::now();
+    // The directory first: a report that cannot be written fails at once.
+    const std::filesystem::path directory(options.directory);
+    std::string why;
+    if (!MakeDirectory(directory, &why)) {
+        err << "hvldb report: cannot make the directory '" << PrintableText(options.directory) << "': " << why << '\n';
+        return kExitEnvironment;
+    }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
     std::vector<ReportItem> items = ReportItems(image);
     std::vector<ReportFile> files;
@@ -42,21 +128,9 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     AddLayoutPage(files, image);
     AddCheckPage(files);
 
-    const std::filesystem::path directory(options.directory);
-    std::error_code made;
-    std::filesystem::create_directories(directory, made);
-    if (made) {
-        err << "hvldb report: cannot make directory '" << PrintableText(options.directory) << "': " << made.message()
-            << '\n';
-        return kExitNoAnswer;
-    }
-    for (const ReportFile& file : files) {
-        std::ofstream stream(directory / file.name, std::ios::binary);
-        stream << file.content;
-        if (!stream.flush()) {
-            err << "hvldb report: cannot write '" << PrintableText((directory / file.name).string()) << "'\n";
-            return kExitNoAnswer;
-        }
+    if (!WriteFiles(directory, files, &why) || !RemoveStaleFiles(directory, files, &why)) {
+        err << "hvldb report: " << why << '\n';
+        return kExitEnvironment;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     out << "wrote " << files.size() << " files for " << items.size() << " items to " << PrintableText(options.directory)

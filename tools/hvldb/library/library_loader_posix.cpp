@@ -11,10 +11,11 @@ LoadedLibrary::~LoadedLibrary() {
 }
 
 bool LoadedLibrary::Load(const std::string& path, std::string* error) {
-    // A bare file name would be looked for along the library path: the file
-    // the user named is the one in the current directory.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // As the loader takes it: a name without a slash is looked for along
+    // its search path (LD_LIBRARY_PATH, the cache, the system's folders), as
+    // a program linked against the library would find it; a name with one
+    // is a path ("./libhvl_vrx708kt.so" for the working folder).
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         // The loader's reason quotes the path again: the whole of it is escaped.

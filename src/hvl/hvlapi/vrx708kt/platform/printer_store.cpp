@@ -2,6 +2,7 @@
 // and reading them.
 #include "platform/printer_store.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -282,9 +283,25 @@ HVL_STORE_INLINE const uint8_t* ParseLine(const uint8_t* p, const uint8_t* end, 
     return p;
 }
 
+// Where a tool asked for them, the numbers of the lines the parser skips as
+// malformed; line ends are counted only then, and each byte once.
+struct SkippedLines {
+    MalformedLineFound found = nullptr;
+    void* context = nullptr;
+    const uint8_t* counted = nullptr;  // the line ends before it are counted in `line`
+    std::size_t line = 1;
+
+    void Report(const uint8_t* at) {
+        if (found == nullptr) return;
+        line += static_cast<std::size_t>(std::count(counted, at, '\n'));
+        counted = at;
+        found(context, line);
+    }
+};
+
 // Parses a whole file into one block from StoreAllocate, in one pass; null
 // when memory runs out.
-StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size) {
+StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size, SkippedLines skipped = {}) {
     const std::size_t entryCapacity = MaxEntries(size);
     const std::size_t entryBytes = entryCapacity * sizeof(StoredEntry);
     void* block = StoreAllocate(sizeof(StoredPrinter) + entryBytes + MaxPoolBytes(size));
@@ -294,6 +311,7 @@ StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size) {
                                               bytes + sizeof(StoredPrinter) + entryBytes};
 
     const uint8_t* const end = p + size;
+    skipped.counted = p;
     // A byte-order mark is skipped at the file's start only.
     if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
     uint8_t* out = printer->pool;
@@ -319,6 +337,7 @@ StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size) {
             out = start;
         }
         // A comment, or a malformed line, up to its end.
+        if (c != ';') skipped.Report(p);
         const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         if (newline == nullptr) break;
         p = static_cast<const uint8_t*>(newline) + 1;
@@ -330,13 +349,15 @@ StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size) {
 // True when the entry's name equals `name` (NUL-terminated UTF-16) but for
 // ASCII case. `name` is read no further than the entry's name and one unit
 // past it, however long it is.
+constexpr bool SameUnit(char16_t a, char16_t b) { return a == b || FoldAscii(a) == FoldAscii(b); }
+
 bool NameMatches(const StoredPrinter& printer, const StoredEntry& entry, const char16_t* name) {
     const uint8_t* stored = printer.pool + entry.nameOffset;
     for (uint32_t i = 0; i < entry.nameUnits; ++i) {
         const char16_t unit = name[i];
         const auto storedUnit = static_cast<char16_t>(stored[2 * i] | (stored[2 * i + 1] << 8));
         // Most names differ at their first unit, and not only in case.
-        if (unit != storedUnit && FoldAscii(unit) != FoldAscii(storedUnit)) return false;
+        if (!SameUnit(unit, storedUnit)) return false;
         if (unit == 0) return false;
     }
     return name[entry.nameUnits] == 0;
@@ -403,6 +424,15 @@ uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uin
         return kSuccess;
     }
     return kErrorNotFound;
+}
+
+bool SameValueName(std::u16string_view a, std::u16string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameUnit);
+}
+
+void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context) {
+    if (found == nullptr || (bytes == nullptr && size != 0)) return;
+    FreeStoredPrinter(ParsePrinter(bytes, size, SkippedLines{found, context}));
 }
 
 bool StoredValueAt(const StoredPrinter& printer, std::size_t index, StoredValueView* view) {

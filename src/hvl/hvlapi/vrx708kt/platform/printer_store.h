@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace hvl::platform {
 
@@ -38,6 +39,19 @@ void FreeStoredPrinter(StoredPrinter* printer);
 // kErrorMoreData with *needed set, kErrorNotFound).
 [[nodiscard]] uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uint32_t* type,
                                        uint8_t* data, uint32_t dataSize, uint32_t* needed);
+
+// True when two value names (UTF-16 code units) name one value: equal but
+// for ASCII case, the comparison ReadStoredValue makes, so that a tool
+// lists each value once as a lookup finds it.
+[[nodiscard]] bool SameValueName(std::u16string_view a, std::u16string_view b);
+
+// Calls found with the number (from 1) of each line of a printer file's
+// bytes that the parser skips as malformed: not blank, not a ';' comment and
+// not a well-formed value line. The library skips them silently; a tool
+// that lists the store warns of them. Nothing is reported when memory runs
+// out.
+using MalformedLineFound = void (*)(void* context, std::size_t line);
+void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context);
 
 // One value line of an open printer as parsed: its name as UTF-16 code
 // units and its data, both little-endian bytes inside the printer's block.

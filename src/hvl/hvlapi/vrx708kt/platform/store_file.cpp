@@ -34,6 +34,7 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 // the file ends first: it shrank since fstat, so it is being rewritten and
 // what was read may be half of it.
 bool ReadExactly(int fd, uint8_t* bytes, std::size_t size) {
+    errno = 0;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(fd, bytes + done, size - done);
@@ -46,15 +47,28 @@ bool ReadExactly(int fd, uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-// Reads the regular file open on fd, of at most kMaxStoreFileBytes and with
-// no other name than the one it was opened by.
-bool ReadOpenFile(int fd, StoreFile* file) {
-    struct stat info {};
+// Why the file open on fd, described by info, is not one to read; kNone
+// when it is.
+StoreFileFault Refusal(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return StoreFileFault::kNotRegular;
     // A second hard link is a name of the same file in another place, which
     // whoever can write there may change: such a file is refused as a
     // symbolic link is.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 || info.st_size < 0 ||
-        static_cast<uint64_t>(info.st_size) > kMaxStoreFileBytes) {
+    if (info.st_nlink > 1) return StoreFileFault::kOtherHardLink;
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kMaxStoreFileBytes) return StoreFileFault::kTooLarge;
+    return StoreFileFault::kNone;
+}
+
+// Reads the regular file open on fd, of at most kMaxStoreFileBytes and with
+// no other name than the one it was opened by.
+bool ReadOpenFile(int fd, StoreFile* file, StoreFileStatus* status) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        *status = StoreFileStatus{StoreFileFault::kReadFailed, errno};
+        return false;
+    }
+    if (const StoreFileFault refusal = Refusal(info); refusal != StoreFileFault::kNone) {
+        status->fault = refusal;
         return false;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
@@ -63,9 +77,13 @@ bool ReadOpenFile(int fd, StoreFile* file) {
         return true;
     }
     auto* bytes = static_cast<uint8_t*>(StoreAllocate(size));
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr) {
+        status->fault = StoreFileFault::kNoMemory;
+        return false;
+    }
     // Bytes appended after fstat are not read: the file is taken as it was.
     if (!ReadExactly(fd, bytes, size)) {
+        *status = StoreFileStatus{StoreFileFault::kReadFailed, errno};
         StoreFree(bytes);
         return false;
     }
@@ -147,10 +165,20 @@ int OpenPrinterFile(std::string_view name) {
     return fd;
 }
 
-bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
+bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file, StoreFileStatus* status) {
+    StoreDirectoryName store{};
+    if (!NameStoreDirectory(&store)) {
+        status->fault = StoreFileFault::kNoStore;
+        return false;
+    }
     const int fd = OpenPrinterFile(name);
-    if (fd < 0) return false;
-    const bool read = ReadOpenFile(fd, file);
+    if (fd < 0) {
+        // O_NOFOLLOW refuses a link as the file itself with ELOOP.
+        *status = errno == ELOOP ? StoreFileStatus{StoreFileFault::kLink, errno}
+                                 : StoreFileStatus{StoreFileFault::kOpenFailed, errno};
+        return false;
+    }
+    const bool read = ReadOpenFile(fd, file, status);
     ::close(fd);
     return read;
 }
@@ -158,7 +186,16 @@ bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file) {
 }  // namespace
 
 bool ReadPrinterFile(std::string_view name, StoreFile* file) {
-    if (file == nullptr || !IsSafePrinterName(name)) return false;
+    StoreFileStatus status;
+    return ReadPrinterFile(name, file, &status);
+}
+
+bool ReadPrinterFile(std::string_view name, StoreFile* file, StoreFileStatus* status) {
+    *status = StoreFileStatus{};
+    if (file == nullptr || !IsSafePrinterName(name)) {
+        status->fault = StoreFileFault::kUnsafeName;
+        return false;
+    }
     // open, openat, read and close are cancellation points. A thread
     // cancelled in one of them would leave the library's frames by
     // unwinding, if they can be unwound at all, and no cleanup would close
@@ -167,7 +204,7 @@ bool ReadPrinterFile(std::string_view name, StoreFile* file) {
     // waits for them.
     int cancelState = 0;
     (void)pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
-    const bool read = OpenAndReadPrinterFile(name, file);
+    const bool read = OpenAndReadPrinterFile(name, file, status);
     (void)pthread_setcancelstate(cancelState, &cancelState);
     return read;
 }

@@ -54,4 +54,26 @@ struct StoreFile {
 // The caller returns file->bytes to StoreFree.
 [[nodiscard]] bool ReadPrinterFile(std::string_view name, StoreFile* file);
 
+// Why ReadPrinterFile read no file, for a tool that tells its user.
+enum class StoreFileFault : uint8_t {
+    kNone,
+    kUnsafeName,     // the name could name another place
+    kNoStore,        // the environment names no store directory
+    kOpenFailed,     // open failed: error holds errno (ENOENT: no such printer)
+    kLink,           // the file is a symbolic link
+    kNotRegular,     // a directory, FIFO, device...
+    kOtherHardLink,  // the file has another name elsewhere
+    kTooLarge,       // over kMaxStoreFileBytes
+    kReadFailed,     // error holds errno, or 0 when the file shrank while read
+    kNoMemory,
+};
+
+struct StoreFileStatus {
+    StoreFileFault fault = StoreFileFault::kNone;
+    int error = 0;  // errno, where the system gave one
+};
+
+// ReadPrinterFile that also says, in *status, why it read nothing.
+[[nodiscard]] bool ReadPrinterFile(std::string_view name, StoreFile* file, StoreFileStatus* status);
+
 }  // namespace hvl::platform
