@@ -1,0 +1,47 @@
+# Fails when a source of the shipped library includes a header of a folder
+# above its own. Run as: cmake -DLIBRARY_DIR=<src/hvl/hvlapi/vrx708kt> -P check_includes.cmake
+#
+# The folders and what each may include besides itself, the order the
+# library is built in:
+#   entry -> drv -> engine (engine/commands with it) -> request -> image,
+#   platform -> text; image includes nothing of the others.
+set(allowed_entry drv engine request image platform text)
+set(allowed_drv engine request image platform text)
+set(allowed_engine request image platform text)
+set(allowed_request image platform text)
+set(allowed_image)
+set(allowed_platform text)
+set(allowed_text)
+
+get_filename_component(LIBRARY_DIR "${LIBRARY_DIR}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${LIBRARY_DIR}")
+    message(FATAL_ERROR "LIBRARY_DIR '${LIBRARY_DIR}' is not a folder")
+endif()
+set(folders entry drv engine request image platform text)
+set(problems "")
+set(checked 0)
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE sources "${LIBRARY_DIR}/${folder}/*.h" "${LIBRARY_DIR}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        math(EXPR checked "${checked} + 1")
+        file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" included "${line}")
+            if(included STREQUAL folder)
+                continue()
+            endif()
+            list(FIND allowed_${folder} "${included}" at)
+            if(at EQUAL -1)
+                file(RELATIVE_PATH name "${LIBRARY_DIR}" "${source}")
+                string(APPEND problems "  ${name}: ${line} (${folder}/ may include ${allowed_${folder}})\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(checked EQUAL 0)
+    message(FATAL_ERROR "no sources found under ${LIBRARY_DIR}")
+endif()
+if(NOT problems STREQUAL "")
+    message(FATAL_ERROR "includes that run upwards:\n${problems}")
+endif()
+message(STATUS "${checked} sources include only their own folder and those below it")
