@@ -555,6 +555,35 @@ TEST(HvldbPins, DigestTheSweepLinesAndNameEachChangedItem) {
     }
 }
 
+TEST(HvldbLint, TheBuiltInModelHasNoFindingAndAcceptedFindingsAreChecked) {
+    const Outcome clean = Hvldb({"lint", "--json"});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(nlohmann::json::parse(clean.out), nlohmann::json::array()) << clean.out;
+
+    const std::string path = testing::TempDir() + "hvldb_accepted_" + std::to_string(ProcessId()) + ".txt";
+    const struct {
+        const char* what;
+        const char* text;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"an acceptance that no finding needs any more is warned of", "# kept\ndead-case 0x0010 x | a reason\n", 0,
+         "hvldb lint: warning: accepted but no longer found: dead-case 0x0010 x"},
+        {"an acceptance without its reason", "dead-case 0x0010 x\n", 2,
+         "want \"FINDING | REASON\", with a reason"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        const Outcome run = Hvldb({"lint", "--accepted", path});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.what << "\n" << run.err;
+    }
+    std::remove(path.c_str());
+    const Outcome missing = Hvldb({"lint", "--accepted", path});
+    EXPECT_EQ(missing.exitCode, 3) << missing.err;
+    EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+}
+
 TEST(HvldbConventions, VersionNamesTheLibraryTheImageFormatAndTheModel) {
     const Outcome run = Hvldb({"--version"});
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -98,6 +98,13 @@ const BrokenModel kBrokenModels[] = {
      },
      "unreached-leaf @: 0x0010 LeafInt8 2 answers under no combination of the settings its trees test; a leaf "
      "some request reaches"},
+    {"a static list that answers with no entry",
+     [](ImageModel& m) {
+         Item(m, 0x0010, Int8(0x0010, {1}));
+         m.choiceLists.push_back({5, {}});
+         return 0u;
+     },
+     "empty-list image: 0x100F answers an empty list under -; at least one entry wherever the list answers"},
     {"an item whose tree holds only another item's leaf",
      [](ImageModel& m) {
          const Ref other = Int8(0x0011, {1});

@@ -31,11 +31,15 @@ NodeLocator BuiltinModelLines(const hvl::DatabaseImage& image) {
 }
 
 // The accepted findings from path, or the built-in ones when path is empty.
-std::optional<AcceptedFindings> LoadAccepted(const std::string& path, std::string* error) {
+// Nothing, with *error and *exitCode set, when the file cannot be read (3)
+// or parsed (2).
+std::optional<AcceptedFindings> LoadAccepted(const std::string& path, std::string* error, int* exitCode) {
+    *exitCode = kExitUsage;
     if (path.empty()) return ParseAcceptedFindings(BuiltinAcceptedFindingsText(), error);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = PrintableText(path) + ": " + std::strerror(errno);
+        *exitCode = kExitEnvironment;
         return std::nullopt;
     }
     std::ostringstream text;
@@ -87,10 +91,11 @@ void WriteFindingsJson(std::ostream& out, const std::vector<Finding>& findings, 
 
 int RunLintCommand(const LintOptions& options, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto accepted = LoadAccepted(options.acceptedPath, &error);
+    int refused = kExitOk;
+    const auto accepted = LoadAccepted(options.acceptedPath, &error, &refused);
     if (!accepted) {
         err << "hvldb lint: accepted findings: " << error << '\n';
-        return kExitUsage;
+        return refused;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
     const NodeLocator locate = BuiltinModelLines(image);

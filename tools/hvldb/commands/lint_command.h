@@ -13,7 +13,8 @@ struct LintOptions {
 
 // Prints every finding on the built-in image, grouped by rule, each marked
 // when the accepted findings list it. Exit 1 when a finding is not accepted,
-// 2 for an accepted-findings file that cannot be read or parsed.
+// 2 for an accepted-findings file that cannot be parsed, 3 for one that
+// cannot be read.
 int RunLintCommand(const LintOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hvldb

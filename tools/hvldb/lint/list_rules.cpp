@@ -21,12 +21,15 @@ namespace {
 std::optional<std::vector<int32_t>> ListValues(const hvl::DatabaseImage& image, uint16_t id,
                                                const RequestRecord* request) {
     uint32_t size = 0;
-    const int32_t sized = hvl::AccessDataBase(image, hvl::Partition::Drv, id, request, 0, nullptr, &size);
-    if (sized == RESULT_OK && size == 0) return std::vector<int32_t>{};  // nothing to ask a buffer for
-    if (sized != RESULT_MORE_DATA) return std::nullopt;
+    if (hvl::AccessDataBase(image, hvl::Partition::Drv, id, request, 0, nullptr, &size) != RESULT_MORE_DATA) {
+        return std::nullopt;
+    }
+    // One entry more than the size asks for, so that an empty list is read
+    // through a real buffer too.
     std::vector<ChoiceEntry> entries(size / sizeof(ChoiceEntry) + 1);
-    uint32_t written = size;
-    if (hvl::AccessDataBase(image, hvl::Partition::Drv, id, request, size, entries.data(), &written) != RESULT_OK) {
+    const auto room = static_cast<uint32_t>(entries.size() * sizeof(ChoiceEntry));
+    uint32_t written = 0;
+    if (hvl::AccessDataBase(image, hvl::Partition::Drv, id, request, room, entries.data(), &written) != RESULT_OK) {
         return std::nullopt;
     }
     std::vector<int32_t> values;
