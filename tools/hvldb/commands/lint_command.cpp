@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "accepted_findings.h"
-#include "builder/node_origins.h"
+#include "builtin_model_lines.h"
 #include "image/builtin_image.h"
 #include "json_output.h"
 #include "lint.h"
@@ -18,17 +18,6 @@
 
 namespace hvldb {
 namespace {
-
-// The model line of a built-in node, from the table the generator wrote
-// beside the image; none when the table does not fit the image.
-NodeLocator BuiltinModelLines(const hvl::DatabaseImage& image) {
-    const std::span<const hvl::imagegen::NodeOrigin> origins = hvl::imagegen::BuiltinNodeOrigins();
-    if (origins.size() != image.nodeCount) return NoModelLines();
-    return [origins](uint32_t node) -> std::optional<std::string> {
-        if (node >= origins.size() || origins[node].line == 0) return std::nullopt;
-        return std::string(origins[node].file) + ":" + std::to_string(origins[node].line);
-    };
-}
 
 // The accepted findings from path, or the built-in ones when path is empty.
 // Nothing, with *error and *exitCode set, when the file cannot be read (3)

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // A file name the report writes: its fixed pages, its item pages (answer
 // pages included) and its drawings. Only such files are ever removed.
 bool IsReportFileName(const std::string& name) {
-    for (const char* page : {kIndexPage, kChoiceListsPage, kBundlesPage, kLayoutPage, kCheckPage}) {
+    for (const char* page : {kIndexPage, kChoiceListsPage, kBundlesPage, kLayoutPage, kCheckPage, kFindingsPage}) {
         if (name == page) return true;
     }
     return name.starts_with("item-") && (name.ends_with(".html") || name.ends_with(".svg"));
@@ -127,6 +127,7 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     AddBundlesPage(files, image, items);
     AddLayoutPage(files, image);
     AddCheckPage(files);
+    AddFindingsPage(files);
 
     if (!WriteFiles(directory, files, &why) || !RemoveStaleFiles(directory, files, &why)) {
         err << "hvldb report: " << why << '\n';

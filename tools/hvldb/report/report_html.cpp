@@ -51,7 +51,7 @@ std::string PageStart(const std::string& title) {
            HtmlEscape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<nav><a href=\"" +
            kIndexPage + "\">All items</a><a href=\"" + kChoiceListsPage + "\">Static choice lists</a><a href=\"" +
            kBundlesPage + "\">Bundles</a><a href=\"" + kLayoutPage + "\">Layout table</a><a href=\"" + kCheckPage +
-           "\">Image check</a></nav>\n<h1>" + HtmlEscape(title) + "</h1>\n";
+           "\">Image check</a><a href=\"" + kFindingsPage + "\">Findings</a></nav>\n<h1>" + HtmlEscape(title) + "</h1>\n";
 }
 
 std::string PageEnd() { return "</body>\n</html>\n"; }

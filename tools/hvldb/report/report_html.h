@@ -41,5 +41,6 @@ inline constexpr const char* kChoiceListsPage = "choice-lists.html";
 inline constexpr const char* kBundlesPage = "bundles.html";
 inline constexpr const char* kLayoutPage = "layout.html";
 inline constexpr const char* kCheckPage = "check.html";
+inline constexpr const char* kFindingsPage = "findings.html";
 
 }  // namespace hvldb

@@ -57,6 +57,9 @@ void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& im
 std::string LayoutTables(const hvl::DatabaseImage& image);
 void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);
 void AddCheckPage(std::vector<ReportFile>& files);
+// What `hvldb lint` finds in the built-in model, by rule, each finding at its
+// model line and linked to its item's page.
+void AddFindingsPage(std::vector<ReportFile>& files);
 
 // Rows of the answers table per file: the first page holds the first rows,
 // each further file as many.
