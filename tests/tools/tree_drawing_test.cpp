@@ -125,7 +125,7 @@ TEST(TreeGraphOnFixture, CasesOnEdgesOtherLeavesFadedOrLeftOut) {
     EXPECT_FALSE(nodes[2].faded);
     EXPECT_EQ(nodes[6].lines.front(), "[6] LeafInt8 0x0010");
 
-    const hvldb::TreeGraph only = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", {true, {}});
+    const hvldb::TreeGraph only = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", {true, {}, {}});
     for (const hvldb::DrawnNode& node : only.nodes) EXPECT_NE(node.index, 9u);
     for (const hvldb::DrawnEdge& edge : only.edges) EXPECT_NE(edge.to, 9u);
     EXPECT_EQ(only.nodes.size(), 5u);
@@ -134,11 +134,14 @@ TEST(TreeGraphOnFixture, CasesOnEdgesOtherLeavesFadedOrLeftOut) {
 TEST(TreeGraphOnFixture, MarksTheHighlightedWalk) {
     const Fixture fixture;
     const hvldb::TreeGraph graph = hvldb::BuildTreeGraph(
-        fixture.image, {{0, kItem}}, "t", {false, {Trace(fixture.image, 0, kItem, {{1, 4}}, {{0, "A4"}})}});
+        fixture.image, {{0, kItem}}, "t",
+        {false, {Trace(fixture.image, 0, kItem, {{1, 4}}, {{0, "A4"}})}, {{6, "dead-case: on s5: case 5 after ..."}}});
     for (const hvldb::DrawnNode& node : graph.nodes) {
         EXPECT_EQ(node.onPath, node.index == 0 || node.index == 1 || node.index == 2 || node.index == 7) << node.index;
         EXPECT_EQ(node.answers, node.index == 7) << node.index;
         EXPECT_EQ(node.stop.empty(), node.index != 1) << node.index;
+        // What lint finds at a node is drawn with it.
+        EXPECT_EQ(node.finding, node.index == 6 ? "dead-case: on s5: case 5 after ..." : "") << node.index;
     }
     for (const hvldb::DrawnEdge& edge : graph.edges) {
         EXPECT_EQ(edge.onPath, edge.to == 1 || edge.to == 2 || edge.to == 7) << edge.from << "->" << edge.to;

@@ -4,6 +4,7 @@
 #include "drv/drv_routes.h"
 #include "image/builtin_image.h"
 #include "item_trees.h"
+#include "lint.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "request_args.h"
@@ -72,6 +73,7 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
     }
     GraphOptions graphOptions;
     graphOptions.only = options.only;
+    graphOptions.findings = FindingsByNode(LintImage(image));
     std::string title = trees->title;
     if (options.highlight) {
         const OwnedRequest request(args);

@@ -14,6 +14,7 @@
 
 #if HVLDB_WITH_GRAPHVIZ
 #include "image/builtin_image.h"
+#include "lint.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "report_html.h"
@@ -115,9 +116,11 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     std::vector<ReportItem> items = ReportItems(image);
     std::vector<ReportFile> files;
     GraphRenderer renderer;
+    const std::vector<Finding> findings = LintImage(image);
+    const std::map<uint32_t, std::string> findingNotes = FindingsByNode(findings);
     for (ReportItem& item : items) {
         std::string error;
-        if (!AddItemPages(files, image, item, renderer, &error)) {
+        if (!AddItemPages(files, image, item, findingNotes, renderer, &error)) {
             err << "hvldb report: drawing the tree of " << HexId(item.id) << " failed: " << error << '\n';
             return kExitNoAnswer;
         }
@@ -127,7 +130,7 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     AddBundlesPage(files, image, items);
     AddLayoutPage(files, image);
     AddCheckPage(files);
-    AddFindingsPage(files);
+    AddFindingsPage(files, findings);
 
     if (!WriteFiles(directory, files, &why) || !RemoveStaleFiles(directory, files, &why)) {
         err << "hvldb report: " << why << '\n';

@@ -43,6 +43,7 @@ std::string NodeLabel(const DrawnNode& node) {
     std::string label;
     for (const std::string& line : node.lines) label += Escaped(line) + "\\l";
     if (!node.stop.empty()) label += "stopped: " + Escaped(node.stop) + "\\l";
+    if (!node.finding.empty()) label += "lint: " + Escaped(node.finding) + "\\l";
     return label;
 }
 
@@ -95,6 +96,11 @@ void StyleNode(Agnode_t* drawn, const DrawnNode& node) {
         Set(drawn, "penwidth", "2.5");
     }
     if (!node.stop.empty()) Set(drawn, "fillcolor", "#f8b4b4");
+    if (!node.finding.empty()) {
+        Set(drawn, "color", "#e07b00");
+        Set(drawn, "penwidth", "2.5");
+        Set(drawn, "style", node.role == DrawnRole::Selector ? "rounded,filled,dashed" : "filled,dashed");
+    }
     if (node.answers) {
         Set(drawn, "color", "#1a7f1a");
         Set(drawn, "fillcolor", "#b7e4b0");

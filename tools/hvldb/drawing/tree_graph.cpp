@@ -31,7 +31,9 @@ public:
     void Add(uint32_t index, uint16_t key, uint32_t depth) {
         if (placed_.contains(index)) return;
         placed_[index] = graph_.nodes.size();
-        graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !reach_.Holds(index, key), false, false, {}});
+        const auto finding = options_.findings.find(index);
+        graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !reach_.Holds(index, key), false, false, {},
+                                         finding != options_.findings.end() ? finding->second : std::string()});
         const auto node = NodeAt(image_, index);
         const std::string heading = "[" + std::to_string(index) + "] ";
         if (!node || !hvl::IsKnownKind(node->kind) || hvl::IsCaseKind(node->kind) ||

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct DrawnNode {
     bool onPath = false;              // the highlighted request walked it
     bool answers = false;             // the leaf that answered the request
     std::string stop;                 // why the walk stopped here without a value
+    std::string finding;              // what hvldb lint finds at this node
 };
 
 struct DrawnEdge {
@@ -49,6 +51,7 @@ struct TreeGraph {
 struct GraphOptions {
     bool only = false;                     // leave out what holds no leaf of the item
     std::vector<WalkTrace> traces;         // requests to highlight, one per start
+    std::map<uint32_t, std::string> findings;  // node -> what hvldb lint finds there, marked
 };
 
 // The graph of the trees below starts (an item's root, or a bundle's

@@ -45,4 +45,14 @@ std::vector<Finding> LintImage(const hvl::DatabaseImage& image) {
     return findings;
 }
 
+std::map<uint32_t, std::string> FindingsByNode(const std::vector<Finding>& findings) {
+    std::map<uint32_t, std::string> notes;
+    for (const Finding& finding : findings) {
+        if (!finding.node) continue;
+        std::string& note = notes[*finding.node];
+        note += (note.empty() ? "" : "; ") + finding.rule + ": " + finding.found;
+    }
+    return notes;
+}
+
 }  // namespace hvldb

@@ -10,9 +10,8 @@
 
 namespace hvldb {
 
-void AddFindingsPage(std::vector<ReportFile>& files) {
+void AddFindingsPage(std::vector<ReportFile>& files, const std::vector<Finding>& findings) {
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
-    const std::vector<Finding> findings = LintImage(image);
     const NodeLocator locate = BuiltinModelLines(image);
     std::string unused;
     const AcceptedFindings accepted =

@@ -51,7 +51,7 @@ std::string BundleMembers(const hvl::DatabaseImage& image, const ItemTrees& tree
     for (std::size_t m = 0; m < trees.starts.size(); ++m) {
         html += "<h3 id=\"member-" + std::to_string(m) + "\">Member " + std::to_string(m) + ", node " +
                 std::to_string(trees.starts[m].node) + "</h3>\n<table><tr><th>node</th><th>piece</th></tr>\n";
-        const TreeGraph graph = BuildTreeGraph(image, {trees.starts[m]}, "", {true, {}});
+        const TreeGraph graph = BuildTreeGraph(image, {trees.starts[m]}, "", {true, {}, {}});
         for (const DrawnNode& node : graph.nodes) {
             if (node.role != DrawnRole::Leaf) continue;
             const auto leaf = NodeAt(image, node.index);
@@ -90,10 +90,12 @@ std::string PageLinks(uint16_t id, std::size_t pages, std::size_t current) {
 }  // namespace
 
 bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& image, ReportItem& item,
-                  GraphRenderer& renderer, std::string* error) {
+                  const std::map<uint32_t, std::string>& findings, GraphRenderer& renderer, std::string* error) {
     std::string html = PageStart("Item " + HexId(item.id)) + Facts(item);
     if (item.trees) {
-        const TreeGraph graph = BuildTreeGraph(image, item.trees->starts, item.trees->title, {});
+        GraphOptions options;
+        options.findings = findings;
+        const TreeGraph graph = BuildTreeGraph(image, item.trees->starts, item.trees->title, options);
         const auto svg = renderer.Render(graph, GraphFormat::Svg, error);
         if (!svg) return false;
         const std::string svgName = "item-" + HexId(item.id) + ".svg";

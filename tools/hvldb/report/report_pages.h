@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "graph_render.h"
 #include "image/database_image.h"
 #include "item_trees.h"
+#include "lint_finding.h"
 #include "sweep_answers.h"
 
 namespace hvldb {
@@ -45,6 +47,7 @@ std::vector<ReportItem> ReportItems(const hvl::DatabaseImage& image);
 // sweep, paginated) and its tree as a standalone SVG; sets answerCount.
 // False with *error set when a tree cannot be drawn.
 bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& image, ReportItem& item,
+                  const std::map<uint32_t, std::string>& findings,
                   GraphRenderer& renderer, std::string* error);
 
 void AddIndexPage(std::vector<ReportFile>& files, const std::vector<ReportItem>& items);
@@ -59,7 +62,7 @@ void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& ima
 void AddCheckPage(std::vector<ReportFile>& files);
 // What `hvldb lint` finds in the built-in model, by rule, each finding at its
 // model line and linked to its item's page.
-void AddFindingsPage(std::vector<ReportFile>& files);
+void AddFindingsPage(std::vector<ReportFile>& files, const std::vector<Finding>& findings);
 
 // Rows of the answers table per file: the first page holds the first rows,
 // each further file as many.
