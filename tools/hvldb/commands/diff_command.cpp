@@ -40,6 +40,31 @@ bool SameAnswer(const Answer& a, const Answer& b) {
     return a.result == b.result && a.size == b.size && a.bytes == b.bytes;
 }
 
+// One item's differing answers as one element of the --json array.
+nlohmann::ordered_json DifferencesJson(const SweepItem& item, std::size_t asked, const std::vector<AnswerPair>& pairs) {
+    auto differences = nlohmann::ordered_json::array();
+    for (const AnswerPair& pair : pairs) {
+        auto settings = nlohmann::ordered_json::object();
+        for (const auto& [index, v] : pair.assignment.settings) settings[std::to_string(index)] = v;
+        auto strings = nlohmann::ordered_json::object();
+        for (const auto& [index, v] : pair.assignment.strings) strings[std::to_string(index)] = v;
+        differences.push_back({{"settings", settings}, {"strings", strings}, {"old", AnswerJson(pair.before)},
+                               {"new", AnswerJson(pair.after)}});
+    }
+    return {{"partition", item.partition->name}, {"item", HexId(item.id)}, {"answers", asked},
+            {"differences", differences}};
+}
+
+void PrintDifferences(std::ostream& out, const SweepItem& item, std::size_t asked,
+                      const std::vector<AnswerPair>& pairs) {
+    out << item.partition->name << ' ' << HexId(item.id) << ": " << pairs.size() << " of " << asked
+        << " answers differ (old -> new)\n";
+    for (const AnswerPair& pair : pairs) {
+        out << "  " << ArgumentsText(pair.assignment) << ": " << AnswerText(pair.before) << " -> "
+            << AnswerText(pair.after) << '\n';
+    }
+}
+
 }  // namespace
 
 int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& err) {
@@ -73,25 +98,10 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
         ++items;
         differing += pairs.size();
         if (options.json) {
-            auto differences = nlohmann::ordered_json::array();
-            for (const AnswerPair& pair : pairs) {
-                auto settings = nlohmann::ordered_json::object();
-                for (const auto& [index, v] : pair.assignment.settings) settings[std::to_string(index)] = v;
-                auto strings = nlohmann::ordered_json::object();
-                for (const auto& [index, v] : pair.assignment.strings) strings[std::to_string(index)] = v;
-                differences.push_back({{"settings", settings}, {"strings", strings}, {"old", AnswerJson(pair.before)},
-                                       {"new", AnswerJson(pair.after)}});
-            }
-            json.push_back({{"partition", item.partition->name}, {"item", HexId(item.id)}, {"answers", asked},
-                            {"differences", differences}});
+            json.push_back(DifferencesJson(item, asked, pairs));
             continue;
         }
-        out << item.partition->name << ' ' << HexId(item.id) << ": " << pairs.size() << " of " << asked
-            << " answers differ (old -> new)\n";
-        for (const AnswerPair& pair : pairs) {
-            out << "  " << ArgumentsText(pair.assignment) << ": " << AnswerText(pair.before) << " -> "
-                << AnswerText(pair.after) << '\n';
-        }
+        PrintDifferences(out, item, asked, pairs);
         if (!out) break;
     }
     if (options.json) WriteJson(out, json);

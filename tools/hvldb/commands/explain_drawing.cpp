@@ -38,6 +38,21 @@ std::string RequestText(const RequestArgs& args) {
     return text.empty() ? " (no arguments)" : text;
 }
 
+// Traces the request's walk from each start into options; the outcome of
+// each, for the title ("RESULT_OK at [12]").
+std::string TraceWalks(const hvl::DatabaseImage& image, const ItemTrees& trees, const RequestArgs& args,
+                       GraphOptions& options) {
+    const OwnedRequest request(args);
+    std::string outcome;
+    for (const WalkStart& start : trees.starts) {
+        options.traces.push_back(TraceWalk(image, start, *request.record()));
+        const WalkTrace& trace = options.traces.back();
+        outcome += (outcome.empty() ? "" : ", ") + ResultName(trace.result);
+        if (trace.answer) outcome += " at [" + std::to_string(*trace.answer) + "]";
+    }
+    return outcome;
+}
+
 }  // namespace
 #endif
 
@@ -75,17 +90,7 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
     graphOptions.only = options.only;
     graphOptions.findings = FindingsByNode(LintImage(image));
     std::string title = trees->title;
-    if (options.highlight) {
-        const OwnedRequest request(args);
-        std::string outcome;
-        for (const WalkStart& start : trees->starts) {
-            graphOptions.traces.push_back(TraceWalk(image, start, *request.record()));
-            const WalkTrace& trace = graphOptions.traces.back();
-            outcome += (outcome.empty() ? "" : ", ") + ResultName(trace.result);
-            if (trace.answer) outcome += " at [" + std::to_string(*trace.answer) + "]";
-        }
-        title += "\nwalk of" + RequestText(args) + ": " + outcome;
-    }
+    if (options.highlight) title += "\nwalk of" + RequestText(args) + ": " + TraceWalks(image, *trees, args, graphOptions);
     const TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
     GraphRenderer renderer;
     std::string error;

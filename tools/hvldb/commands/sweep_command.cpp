@@ -35,6 +35,33 @@ void WriteJsonLine(std::ostream& out, const SweepItem& item, const SweptAnswer& 
     out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
+// Keeps the items named (all when none is); the exit code and its message
+// when a name is no public item.
+int KeepNamedItems(const std::vector<std::string>& names, std::vector<SweepItem>& items, std::ostream& err) {
+    if (names.empty()) return kExitOk;
+    std::set<uint16_t> wanted;
+    for (const std::string& text : names) {
+        const auto id = ParseItemId(text);
+        if (!id) {
+            err << "hvldb sweep: " << MalformedItemId(text) << '\n';
+            return kExitUsage;
+        }
+        if (std::none_of(items.begin(), items.end(), [&](const SweepItem& item) { return item.id == *id; })) {
+            if (hvl::IsInternalId(*id)) {
+                err << "hvldb sweep: item " << HexId(*id) << " is not a public item of the database; ids "
+                    << HexId(hvl::kFirstInternalId) << "-" << HexId(hvl::kLastInternalId)
+                    << " are internal and answered by no entry point\n";
+                return kExitUsage;
+            }
+            err << "hvldb sweep: item " << HexId(*id) << " is not in the database (see 'hvldb items')\n";
+            return kExitNoAnswer;
+        }
+        wanted.insert(*id);
+    }
+    std::erase_if(items, [&](const SweepItem& item) { return !wanted.contains(item.id); });
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& err) {
@@ -44,28 +71,7 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
     std::vector<SweepItem> items = SweepItems(image);
-    if (!options.items.empty()) {
-        std::set<uint16_t> wanted;
-        for (const std::string& text : options.items) {
-            const auto id = ParseItemId(text);
-            if (!id) {
-                err << "hvldb sweep: " << MalformedItemId(text) << '\n';
-                return kExitUsage;
-            }
-            if (std::none_of(items.begin(), items.end(), [&](const SweepItem& item) { return item.id == *id; })) {
-                if (hvl::IsInternalId(*id)) {
-                    err << "hvldb sweep: item " << HexId(*id) << " is not a public item of the database; ids "
-                        << HexId(hvl::kFirstInternalId) << "-" << HexId(hvl::kLastInternalId)
-                        << " are internal and answered by no entry point\n";
-                    return kExitUsage;
-                }
-                err << "hvldb sweep: item " << HexId(*id) << " is not in the database (see 'hvldb items')\n";
-                return kExitNoAnswer;
-            }
-            wanted.insert(*id);
-        }
-        std::erase_if(items, [&](const SweepItem& item) { return !wanted.contains(item.id); });
-    }
+    if (const int refused = KeepNamedItems(options.items, items, err); refused != kExitOk) return refused;
     LoadedLibrary library;
     std::string error;
     const EntryPoints* via = ChooseEntryPoints(options.library, library, &error);
