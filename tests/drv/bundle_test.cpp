@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/commands/command_blocks.h"
+#include "drv/drv_bundle.h"
 #include "drv/drv_dispatch.h"
 #include "allocation_failures.h"
 #include "answering.h"
@@ -39,6 +40,31 @@ struct BundleModel {
         f.Bundle(0x1019, {f.Bytes(kFragmentItem, kHead), byS7, lastByte, behindOther});
     }
 };
+
+TEST(Bundles, MembersAreTheFirstRowsRunCutWhereTheMemberArrayEnds) {
+    const uint16_t ids[] = {0x1019, 0x101A, 0x1019, 0x101B};
+    const uint16_t length[] = {2, 3, 1, 2};
+    const uint32_t start[] = {0, 1, 9, 0xFFFFFFFFu};
+    const uint32_t members[] = {10, 11, 12};
+    const BundleTable table{ids, length, start, 4, members, 3};
+    EXPECT_EQ(FindBundle(table, 0x1019), 0u) << "the first row of an id answers";
+    EXPECT_EQ(FindBundle(table, 0x101C), 4u);
+    EXPECT_EQ(FindBundle(BundleTable{}, 0x1019), 0u) << "no table: no bundle";
+    const struct {
+        uint32_t row;
+        uint32_t firstRoot;  // 0: none held
+        uint32_t length;
+        uint32_t held;
+    } cases[] = {{0, 10, 2, 2}, {1, 11, 3, 2}, {2, 0, 1, 0}, {3, 0, 2, 0}};
+    for (const auto& c : cases) {
+        const BundleMembers m = MembersOf(table, c.row);
+        EXPECT_EQ(m.length, c.length) << c.row;
+        EXPECT_EQ(m.held, c.held) << c.row;
+        if (c.held != 0) {
+            EXPECT_EQ(m.roots[0], c.firstRoot) << c.row;
+        }
+    }
+}
 
 TEST(Bundles, JoinFragmentsInMemberOrder) {
     struct Case {

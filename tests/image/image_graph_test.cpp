@@ -202,6 +202,7 @@ TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
         {"a value case", f.nodes[3], "7", CaseMatch::Broken},
     };
     for (const auto& c : strings) EXPECT_EQ(MatchStringCase(image, c.choice, c.argument), c.match) << c.what;
+    EXPECT_EQ(MatchStringCase(DatabaseImage{}, f.nodes[8], "A4"), CaseMatch::Broken) << "an image without nodes";
 
     const NodeEntry guardOf1 = f.nodes[11];
     const struct {

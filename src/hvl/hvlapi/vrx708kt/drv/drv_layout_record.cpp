@@ -18,7 +18,15 @@ constexpr uint32_t kLayoutSettingCount = 82;  // setting 81 is the highest key
 static_assert(kLayoutKeySettings[5] + 1 == kLayoutSettingCount);
 
 // The four slots one at a time with each one's sizes known to the compiler,
-// so that every copy is a few moves rather than a call.
+// so that every copy is a few moves rather than a call: each(slot) for every
+// slot, and whether each(slot) holds for all of them (stopping at the first
+// that does not).
+template <typename Each>
+void EachSlot(Each&& each) {
+    [&]<std::size_t... Slot>(std::index_sequence<Slot...>) {
+        (each(std::integral_constant<uint32_t, Slot>{}), ...);
+    }(std::make_index_sequence<std::size(kLayoutRecordSlots)>{});
+}
 template <typename Each>
 bool AllSlots(Each&& each) {
     return [&]<std::size_t... Slot>(std::index_sequence<Slot...>) {
@@ -69,11 +77,10 @@ int32_t ReadLayoutRecord(const DatabaseImage& image, const RequestRecord* reques
     // A row naming a record the arrays do not hold is a corrupt image.
     if (!RecordsInRange(table, key)) return RESULT_ERROR;
     auto* out = static_cast<uint8_t*>(buffer);
-    (void)AllSlots([&](auto slot) {
+    EachSlot([&](auto slot) {
         constexpr LayoutRecordSlot at = kLayoutRecordSlots[slot];
         const uint8_t* records = LayoutRecordsOf(table, slot).records;
         std::memcpy(out + at.offset, records + std::size_t{LayoutRecordNumber(key, slot)} * at.size, at.size);
-        return true;
     });
     *sizeNeeded = kLayoutAnswerSize;
     return RESULT_OK;

@@ -169,7 +169,8 @@ template <typename Visit>
 constexpr void ForEachConsultedItem(const DrvRouteRow& row, Visit&& visit) {
     if (MarksDefault(row)) visit(row.defaultPair, Consulted::DefaultPair);
     if (TakesAvailability(row)) visit(row.availableList, Consulted::Availability);
-    for (uint8_t d = 0; d < row.dependentCount && d < 2; ++d) visit(row.dependents[d].item, Consulted::EntryWord);
+    // RowsAreConsistent holds dependentCount to the two dependents a row has.
+    for (uint8_t d = 0; d < row.dependentCount; ++d) visit(row.dependents[d].item, Consulted::EntryWord);
 }
 
 }  // namespace hvl

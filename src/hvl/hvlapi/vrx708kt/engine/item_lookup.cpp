@@ -8,11 +8,12 @@
 namespace hvl {
 
 int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
-    if (image.itemIds == nullptr || image.itemRoots == nullptr || image.itemCount == 0) {
-        return RESULT_ERROR;
-    }
     const uint32_t position = ItemIndexPosition(image, id);
-    if (position == image.itemCount) return RESULT_NO_ITEM;
+    if (position == image.itemCount) {
+        // Not found; an image without an index is faulty rather than silent.
+        const bool indexed = image.itemIds != nullptr && image.itemRoots != nullptr && image.itemCount != 0;
+        return indexed ? RESULT_NO_ITEM : RESULT_ERROR;
+    }
 
     return NodeAt(image, image.itemRoots[position], root) ? RESULT_OK : RESULT_ERROR;
 }

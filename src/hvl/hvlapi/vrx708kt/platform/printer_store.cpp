@@ -431,7 +431,7 @@ bool SameValueName(std::u16string_view a, std::u16string_view b) {
 }
 
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context) {
-    if (found == nullptr || (bytes == nullptr && size != 0)) return;
+    assert(found != nullptr && (bytes != nullptr || size == 0));
     FreeStoredPrinter(ParsePrinter(bytes, size, SkippedLines{found, context}));
 }
 

@@ -49,7 +49,7 @@ void FreeStoredPrinter(StoredPrinter* printer);
 // bytes that the parser skips as malformed: not blank, not a ';' comment and
 // not a well-formed value line. The library skips them silently; a tool
 // that lists the store warns of them. Nothing is reported when memory runs
-// out.
+// out. found is not null, and bytes holds size bytes.
 using MalformedLineFound = void (*)(void* context, std::size_t line);
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context);
 

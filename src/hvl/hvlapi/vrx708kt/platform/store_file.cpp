@@ -59,14 +59,17 @@ StoreFileFault Refusal(const struct stat& info) {
     return StoreFileFault::kNone;
 }
 
+// Notes that reading failed, with the system's error; false.
+bool ReadFailed(StoreFileStatus* status) {
+    *status = StoreFileStatus{StoreFileFault::kReadFailed, errno};
+    return false;
+}
+
 // Reads the regular file open on fd, of at most kMaxStoreFileBytes and with
 // no other name than the one it was opened by.
 bool ReadOpenFile(int fd, StoreFile* file, StoreFileStatus* status) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        *status = StoreFileStatus{StoreFileFault::kReadFailed, errno};
-        return false;
-    }
+    if (::fstat(fd, &info) != 0) return ReadFailed(status);
     if (const StoreFileFault refusal = Refusal(info); refusal != StoreFileFault::kNone) {
         status->fault = refusal;
         return false;
@@ -83,9 +86,9 @@ bool ReadOpenFile(int fd, StoreFile* file, StoreFileStatus* status) {
     }
     // Bytes appended after fstat are not read: the file is taken as it was.
     if (!ReadExactly(fd, bytes, size)) {
-        *status = StoreFileStatus{StoreFileFault::kReadFailed, errno};
+        const bool failed = ReadFailed(status);
         StoreFree(bytes);
-        return false;
+        return failed;
     }
     *file = StoreFile{bytes, size};
     return true;
