@@ -15,9 +15,10 @@ quickstart_packages=(
 # The full test run besides: the tests and the benchmark; the locales the
 # platform tests switch to; the sanitizer, fuzzing, coverage and memcheck
 # builds; Graphviz for hvldb's drawings and report (the quick start builds
-# hvldb without them), the browser and XML checker that test them; the
-# Windows cross build and Wine; the manual page, the Debian packages with
-# their checks and the install checks; the ABI check.
+# hvldb without them), the browser and XML checker that test them; the Windows
+# cross build and Wine, and the Windows kit's Microsoft-format import library,
+# its signing and the Microsoft-ABI consumer that tests it; the manual page,
+# the Debian packages with their checks and the install checks; the ABI check.
 test_packages=(
     build-essential pkg-config
     googletest libgtest-dev libbenchmark-dev
@@ -26,6 +27,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev gcovr valgrind
     chromium libxml2-utils
     g++-mingw-w64-x86-64-posix wine64
+    llvm-14 lld-14 osslsigncode openssl
     scdoc dpkg-dev file lintian man-db
     abigail-tools
 )

@@ -7,9 +7,10 @@
 # AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer,
 # the test executables under valgrind memcheck, each fuzz target for 60
 # seconds from its kept corpus, and the Windows DLL with the same tests,
-# cross-built with mingw-w64 and run under Wine. After the default build, the
-# line and branch coverage of the library, which fails below its committed
-# floors.
+# cross-built with mingw-w64 and run under Wine, then the Windows kit made
+# from that build, signed and used from its ZIP by two kinds of caller. After
+# the default build, the line and branch coverage of the library, which fails
+# below its committed floors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,3 +24,4 @@ cmake --workflow --preset tsan
 bash scripts/valgrind.sh
 bash scripts/fuzz.sh 60
 cmake --workflow --preset windows
+bash scripts/check-windows-kit.sh build/windows build/default

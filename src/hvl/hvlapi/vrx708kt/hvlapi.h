@@ -15,7 +15,7 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#include <wchar.h>
+#include <stddef.h> /* wchar_t in C, with no C library needed */
 typedef wchar_t HVL_WCHAR; /* 16-bit UTF-16 code unit on Windows */
 #define HVL_CALL __stdcall
 #if defined(HVL_BUILDING_LIBRARY)

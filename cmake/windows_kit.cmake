@@ -1,0 +1,62 @@
+# The Windows developer kit: one ZIP, made by CPack's ZIP generator from the
+# install components of a Windows build, unpacked as
+#   hvl-vrx708kt-<version>-win64/
+#     bin/      hvl_vrx708kt.dll (signed when a certificate is given), its
+#               separate debug information hvl_vrx708kt.dll.debug, hvldb.exe
+#     include/  hvl_vrx708kt/hvlapi.h, hvlapi_version.h
+#     lib/      hvl_vrx708kt.def (the six exports, ordinals 1-6),
+#               hvl_vrx708kt.lib (import library for Microsoft's linker),
+#               libhvl_vrx708kt.dll.a (MinGW's), cmake/hvl_vrx708kt/
+#     README.md, CHANGELOG.md, COPYRIGHT.txt
+# Built from the `windows` preset: cmake --workflow --preset windows, or
+# cpack --preset windows-kit after a build. Signing: cmake/kit_prepare.cmake.
+# Included from the top-level CMakeLists.txt after install.cmake.
+
+set(HVL_KIT_DEF ${PROJECT_SOURCE_DIR}/src/hvl/hvlapi/vrx708kt/hvlapi.def)
+install(FILES ${HVL_KIT_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME hvl_vrx708kt.def COMPONENT development)
+
+# The import library in Microsoft's format, made from the same .def file as
+# the DLL's exports, so both import libraries bind the same names and
+# ordinals.
+find_program(HVL_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool)
+if(HVL_DLLTOOL)
+    set(HVL_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/kit/hvl_vrx708kt.lib)
+    add_custom_command(
+        OUTPUT ${HVL_MSVC_IMPORT_LIBRARY}
+        COMMAND ${HVL_DLLTOOL} -m i386:x86-64 -d ${HVL_KIT_DEF} -l ${HVL_MSVC_IMPORT_LIBRARY}
+        DEPENDS ${HVL_KIT_DEF}
+        COMMENT "Writing the import library for Microsoft's linker, hvl_vrx708kt.lib"
+        VERBATIM)
+    add_custom_target(hvl_msvc_import_library ALL DEPENDS ${HVL_MSVC_IMPORT_LIBRARY})
+    install(FILES ${HVL_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+else()
+    message(WARNING "llvm-dlltool not found (Debian package llvm-14): the Windows kit will lack "
+                    "hvl_vrx708kt.lib, the import library for Microsoft's linker")
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT docs)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT docs)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME hvl-vrx708kt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME hvl-vrx708kt-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# One archive holding every component.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+set(CPACK_COMPONENTS_ALL runtime development tools docs)
+# Stripping and signing are done in that order by the script below: a
+# signature covers the bytes it was made over.
+set(CPACK_STRIP_FILES OFF)
+
+# The certificate (PKCS#12) and the file holding its password are paths,
+# given in the environment or the cache when packaging; the password itself
+# never passes through CMake, a command line or this repository.
+set(HVL_SIGNING_CERTIFICATE "" CACHE FILEPATH "PKCS#12 certificate that signs the kit's DLL and hvldb.exe")
+set(HVL_SIGNING_PASSWORD_FILE "" CACHE FILEPATH "File holding the password of HVL_SIGNING_CERTIFICATE")
+find_program(HVL_OSSLSIGNCODE osslsigncode)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kit_prepare.cmake.in ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake)
+
+include(CPack)

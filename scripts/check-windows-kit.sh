@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Checks the Windows developer kit as a Windows developer receives it, from
+# the unpacked ZIP only, never from the build tree:
+#   - the kit is made again, signed with a throw-away certificate made here,
+#     and osslsigncode verifies the signatures of the DLL and hvldb.exe;
+#   - the DLL exports exactly the six functions with ordinals 1-6, its
+#     version resource is the version of hvlapi_version.h, and its debug
+#     information lies beside it;
+#   - the README's Windows commands run word for word: a MinGW-w64 build of
+#     tests/windows_kit/app through the CMake package and a Microsoft-ABI one
+#     with clang and lld-link against hvl_vrx708kt.lib, both run under Wine;
+#   - both print the same answers as the same program built for Linux
+#     against the default build's library;
+#   - the CMake package gives a Microsoft-ABI consumer hvl_vrx708kt.lib;
+#   - hvldb.exe --version runs from the kit.
+# Usage: scripts/check-windows-kit.sh [WINDOWS_BUILD [LINUX_BUILD]]
+#        (default build/windows and build/default, both built).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+windows_build=$(realpath "${1:-build/windows}")
+linux_build=$(realpath "${2:-build/default}")
+version=$(sed -n 's/^project(hvl_vrx708kt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+kit_name=hvl-vrx708kt-$version-win64
+
+fail() {
+    echo "check-windows-kit: $*" >&2
+    exit 1
+}
+test -f "$windows_build/CPackConfig.cmake" || fail "$windows_build is not a configured Windows build"
+test -f "$windows_build/packages/$kit_name.zip" || fail "the workflow made no $kit_name.zip in $windows_build/packages"
+linux_library=$(find "$linux_build/src" -name 'libhvl_vrx708kt.so.1' -print -quit)
+test -n "$linux_library" || fail "$linux_build holds no libhvl_vrx708kt.so.1: build the default preset first"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Wine and the LLVM tools the README names: Debian keeps wine64 in
+# /usr/lib/wine. Wine runs in the Windows build's own prefix.
+export PATH="/usr/lib/wine:$PATH"
+export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
+
+echo "check-windows-kit: a throw-away signing certificate"
+(
+    umask 077
+    head -c 24 /dev/urandom | base64 >"$work/password"
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/certificate.pem" -days 1 \
+        -subj "/CN=hvl-vrx708kt throw-away test signing" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+    openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/certificate.pem" -out "$work/certificate.p12" \
+        -passout "file:$work/password"
+)
+echo "check-windows-kit: the kit, signed"
+(cd "$windows_build" && HVL_SIGNING_CERTIFICATE="$work/certificate.p12" HVL_SIGNING_PASSWORD_FILE="$work/password" \
+    cpack -G ZIP -B "$work/signed") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "packaging failed"; }
+grep -q "signed .*hvl_vrx708kt.dll" "$work/cpack.log" || { cat "$work/cpack.log" >&2; fail "the DLL was not signed"; }
+
+# The README's Windows commands, run as they stand from a folder that holds
+# the ZIP and the program.
+run=$work/run
+mkdir -p "$run"
+cp "$work/signed/$kit_name.zip" "$run/"
+cp -r tests/windows_kit/app "$run/app"
+sed -n '/^<!-- windows-kit-commands -->$/,/^```$/p' README.md | sed '1,2d;$d' >"$work/readme-commands.sh"
+test -s "$work/readme-commands.sh" || fail "README.md has no windows-kit-commands block"
+echo "check-windows-kit: the README's Windows commands"
+(cd "$run" && bash -euo pipefail "$work/readme-commands.sh") >"$work/readme.log" 2>&1 ||
+    { cat "$work/readme.log" >&2; fail "the README's Windows commands failed"; }
+kit=$run/$kit_name
+
+echo "check-windows-kit: signatures"
+for file in bin/hvl_vrx708kt.dll bin/hvldb.exe; do
+    osslsigncode verify -CAfile "$work/certificate.pem" -in "$kit/$file" >"$work/verify.log" 2>&1 ||
+        { cat "$work/verify.log" >&2; fail "$file: the signature does not verify"; }
+done
+
+echo "check-windows-kit: exports, version resource, debug information"
+exports=$(llvm-readobj-14 --coff-exports "$kit/bin/hvl_vrx708kt.dll" |
+    awk '/Ordinal:/ {ordinal = $2} /Name:/ {print ordinal, $2}')
+expected="1 HVL_AccessRootDataBase
+2 HVL_AccessDrvDataBase
+3 HVL_AccessLMDataBase
+4 HVL_AccessMntDataBase
+5 HVL_AccessPADataBase
+6 HVL_AccessSMDataBase"
+[ "$exports" = "$expected" ] || fail "the DLL exports
+$exports
+where it must export exactly
+$expected"
+# VS_FIXEDFILEINFO: its signature 0xFEEF04BD, then the structure version,
+# then the file version as major<<16|minor, patch<<16|build.
+header=$kit/include/hvl_vrx708kt/hvlapi_version.h
+header_version=$(for part in MAJOR MINOR PATCH; do
+    sed -n "s/^#define HVL_VRX708KT_VERSION_$part \([0-9]*\).*/\1/p" "$header"
+done | paste -sd.)
+at=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$kit/bin/hvl_vrx708kt.dll" | head -1 | cut -d: -f1)
+test -n "$at" || fail "the DLL has no version resource"
+read -r minor major build patch < <(od -An -tu2 -j $((at + 8)) -N 8 "$kit/bin/hvl_vrx708kt.dll")
+[ "$major.$minor.$patch" = "$header_version" ] && [ "$build" = 0 ] ||
+    fail "the DLL's version resource says $major.$minor.$patch.$build, hvlapi_version.h $header_version"
+test -s "$kit/bin/hvl_vrx708kt.dll.debug" || fail "the kit lacks bin/hvl_vrx708kt.dll.debug"
+x86_64-w64-mingw32-objdump -h "$kit/bin/hvl_vrx708kt.dll" | grep -q gnu_debuglink ||
+    fail "the DLL does not name its debug information"
+for file in README.md CHANGELOG.md COPYRIGHT.txt lib/hvl_vrx708kt.def lib/libhvl_vrx708kt.dll.a; do
+    test -s "$kit/$file" || fail "the kit lacks $file"
+done
+
+echo "check-windows-kit: the answers of both builds against the Linux build's"
+cc -std=c11 -Wall -Wextra -Werror -I "$source/src/hvl/hvlapi/vrx708kt" -I "$linux_build/generated/include" \
+    tests/windows_kit/app/app.c -o "$work/app-linux" -L "$(dirname "$linux_library")" -l:libhvl_vrx708kt.so.1
+LD_LIBRARY_PATH=$(dirname "$linux_library") "$work/app-linux" >"$work/linux.txt"
+for build in app-mingw app-msvc; do
+    (cd "$run/$build" && wine64 app.exe) | tr -d '\r' >"$work/$build.txt"
+    diff -u "$work/linux.txt" "$work/$build.txt" >&2 || fail "$build answers otherwise than the Linux build"
+done
+
+echo "check-windows-kit: the CMake package for a Microsoft-ABI consumer"
+# Configured only: no Microsoft C runtime is at hand to link a program
+# through CMake, but the imported target's import library is what counts.
+cmake -S tests/windows_kit/msvc_package -B "$work/msvc-package" -DCMAKE_SYSTEM_NAME=Windows \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=x86_64-pc-windows-msvc \
+    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DCMAKE_PREFIX_PATH="$kit" >"$work/msvc-package.log" 2>&1 ||
+    { cat "$work/msvc-package.log" >&2; fail "the CMake package does not give a Microsoft-ABI consumer hvl_vrx708kt.lib"; }
+
+echo "check-windows-kit: hvldb.exe from the kit"
+(cd "$work" && wine64 "$kit/bin/hvldb.exe" --version) | tr -d '\r' | grep -q "^hvldb $version" ||
+    fail "hvldb.exe --version from the kit does not name version $version"
+echo "check-windows-kit: passed"
