@@ -31,6 +31,15 @@ not_under_memcheck=(
     PrinterHandles.AChildForkedWhileThreadsCallByNameAnswers
     # A child's peak resident size counts the memcheck process it was forked from.
     HvldbSweep.JsonLinesOfTheWholeCatalogueStayUnder20MegabytesResident
+    # Lays out the largest tree twice: minutes inside the graph-layout
+    # library; our drawing code is checked here by the smaller drawings.
+    ExplainDrawing.HighlightNamesTheAnsweringLeaf
+    # hvldb lint over the whole built-in model: minutes under memcheck; the
+    # rules are checked here on the fixture models of hvldb_lint_tests.
+    Lint.TheBuiltInModelHasOnlyAcceptedFindings
+    # Drives a browser over a report that hvldb writes natively: memcheck
+    # would check only the driver.
+    HvldbReport.InBrowser
 )
 gtest_filter="-$(IFS=:; echo "${not_under_memcheck[*]}")"
 
