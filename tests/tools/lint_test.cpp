@@ -157,6 +157,25 @@ TEST(Lint, AModelWithoutTheFaultsHasNoFinding) {
     EXPECT_EQ(Lint(model), std::vector<std::string>{});
 }
 
+// One item's drawing sweeps that item alone: another item's unreached leaf
+// is found by the whole lint and left out of the one item's.
+TEST(Lint, OneItemsLintSweepsThatItemAlone) {
+    ImageModel model;
+    for (const uint16_t id : {uint16_t{0x0010}, uint16_t{0x0011}}) {
+        Item(model, id, Seq({Int8(id, {1}), Int8(id, {2})}));
+    }
+    LaidOutImage image;
+    std::vector<ModelError> errors;
+    ASSERT_TRUE(LayOutImage(model, image, errors));
+    const auto items = [](const std::vector<Finding>& findings) {
+        std::vector<uint16_t> ids;
+        for (const Finding& finding : findings) ids.push_back(finding.item);
+        return ids;
+    };
+    EXPECT_EQ(items(LintImage(image.tables.View())), (std::vector<uint16_t>{0x0010, 0x0011}));
+    EXPECT_EQ(items(LintImage(image.tables.View(), 0x0011)), (std::vector<uint16_t>{0x0011}));
+}
+
 TEST(Lint, AcceptedFindingsNeedAReasonAndAreListedOnce) {
     std::string error;
     const auto accepted = ParseAcceptedFindings("# comment\n\ndead-case 0x0010 on s5: x | kept on purpose\n", &error);

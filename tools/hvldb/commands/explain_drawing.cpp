@@ -88,7 +88,7 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
     }
     GraphOptions graphOptions;
     graphOptions.only = options.only;
-    graphOptions.findings = FindingsByNode(LintImage(image));
+    graphOptions.findings = FindingsByNode(LintImage(image, *id));
     std::string title = trees->title;
     if (options.highlight) title += "\nwalk of" + RequestText(args) + ": " + TraceWalks(image, *trees, args, graphOptions);
     const TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);

@@ -25,15 +25,15 @@ const std::vector<LintRule>& LintRules() {
     return rules;
 }
 
-std::vector<Finding> LintImage(const hvl::DatabaseImage& image) {
+std::vector<Finding> LintImage(const hvl::DatabaseImage& image, std::optional<uint16_t> onlyItem) {
     const std::vector<uint16_t> nodeItems = NodeItems(image);
     std::vector<Finding> findings;
     for (auto rule : {DeadCases, ValuesOutsideLists, BitsOutsideMasks}) {
         for (Finding& finding : rule(image, nodeItems)) findings.push_back(std::move(finding));
     }
-    for (auto rule : {DefaultsOutsideLists, UnreachedNodes, ShadowedLayoutRows}) {
-        for (Finding& finding : rule(image)) findings.push_back(std::move(finding));
-    }
+    for (Finding& finding : DefaultsOutsideLists(image)) findings.push_back(std::move(finding));
+    for (Finding& finding : UnreachedNodes(image, onlyItem)) findings.push_back(std::move(finding));
+    for (Finding& finding : ShadowedLayoutRows(image)) findings.push_back(std::move(finding));
     const auto rank = [](const Finding& finding) {
         const auto& rules = LintRules();
         return std::find_if(rules.begin(), rules.end(),

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ struct LintRule {
 // The rules in the order their findings are reported.
 const std::vector<LintRule>& LintRules();
 
-// Every rule's findings on image, grouped by rule in LintRules' order.
-std::vector<Finding> LintImage(const hvl::DatabaseImage& image);
+// Every rule's findings on image, grouped by rule in LintRules' order. With
+// onlyItem, the rules that sweep the settings' combinations (nearly all of
+// the work) sweep that item alone, as one item's drawing needs; the rules on
+// single nodes and tables still look at the whole image.
+std::vector<Finding> LintImage(const hvl::DatabaseImage& image, std::optional<uint16_t> onlyItem = std::nullopt);
 
 // What the findings say of each node they are about ("dead-case: on s5: ..."),
 // for marking the drawings; findings about no node are left out.

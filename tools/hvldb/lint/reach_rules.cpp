@@ -76,9 +76,10 @@ uint16_t LayoutItem() {
 
 }  // namespace
 
-std::vector<Finding> UnreachedNodes(const hvl::DatabaseImage& image) {
+std::vector<Finding> UnreachedNodes(const hvl::DatabaseImage& image, std::optional<uint16_t> onlyItem) {
     std::vector<Finding> findings;
     for (const SweepItem& item : SweepItems(image)) {
+        if (onlyItem && item.id != *onlyItem) continue;
         const hvl::DrvRoute route = IsDrv(*item.partition) ? hvl::DrvRouteOf(item.id) : hvl::DrvRoute::Plain;
         if (route == hvl::DrvRoute::Layout || item.starts.empty()) continue;
         const Reached reached = WalkEveryCombination(image, item);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "image/database_image.h"
@@ -15,7 +16,8 @@ namespace hvldb {
 // fragment under any. A walk that stops at a printer-data or country
 // selector counts every leaf below it as reached: the printer and the
 // locale choose there, not the request.
-std::vector<Finding> UnreachedNodes(const hvl::DatabaseImage& image);
+// With onlyItem, only that item is swept.
+std::vector<Finding> UnreachedNodes(const hvl::DatabaseImage& image, std::optional<uint16_t> onlyItem = std::nullopt);
 
 // Layout key rows that an earlier row with the same key always wins over.
 std::vector<Finding> ShadowedLayoutRows(const hvl::DatabaseImage& image);
