@@ -243,6 +243,10 @@ std::string ParseErrorMessage(CLI::App& app, const std::vector<Subcommand>& subc
 
 int Run(int argc, char** argv) {
     CLI::App app{kDescription, "hvldb"};
+    // Options are -x and --name on every platform: a Windows build would
+    // otherwise take an argument starting with '/' (a path: diff's OLD) for
+    // an option. Set before the subcommands, which inherit it.
+    app.allow_windows_style_options(false);
     app.require_subcommand(0, 1);
     app.footer(Footer("Run 'hvldb SUBCOMMAND --help' for the options of one subcommand."));
     bool version = false;
