@@ -35,9 +35,18 @@ constexpr const char* kDescription =
     "printers of the printer-data store, and compare two builds of the library.";
 
 // --library, query's and sweep's: the loader's own rule for what PATH names.
+#if defined(_WIN32)
+constexpr const char* kLibraryHelp =
+    "answer through the DLL at PATH, loaded at run time; a PATH without '\\' or '/' is a name the loader looks "
+    "for in hvldb's own folder first, then the system's folders, the working folder and PATH, so name a file here "
+    "as .\\FILE";
+constexpr const char* kDiffExample = "Example: hvldb diff old\\hvl_vrx708kt.dll build\\bin\\hvl_vrx708kt.dll";
+#else
 constexpr const char* kLibraryHelp =
     "answer through the shared library at PATH, loaded at run time; a PATH without '/' is a name the loader looks "
     "for on its search path (LD_LIBRARY_PATH, the system's folders), so name a file here as ./FILE";
+constexpr const char* kDiffExample = "Example: hvldb diff old/libhvl_vrx708kt.so build/libhvl_vrx708kt.so";
+#endif
 
 // A registered subcommand and how to run it once its options are parsed.
 struct Subcommand {
@@ -199,9 +208,9 @@ Subcommand AddDiff(CLI::App& app) {
         "Both shared libraries are loaded at run time and asked every request 'hvldb\n"
         "sweep' makes (the values the built-in image's trees test). Per item, each\n"
         "request whose answers differ is printed with the old answer and the new one.\n"
-        "Nothing is printed, and the exit status is 0, when every answer is the same.\n"
-        "Example: hvldb diff old/libhvl_vrx708kt.so build/libhvl_vrx708kt.so"));
-    diff->add_option("old", options->oldLibrary, "the shared library answering first (a PATH without '/' as --library)")
+        "Nothing is printed, and the exit status is 0, when every answer is the same.\n" +
+        std::string(kDiffExample)));
+    diff->add_option("old", options->oldLibrary, "the library answering first (a PATH as --library takes it)")
         ->required()
         ->type_name("OLD");
     diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("NEW");

@@ -1,16 +1,37 @@
 // library_loader_win32.cpp - loading a build of the library with
 // LoadLibraryW.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+
+#include <algorithm>
 
 #include "entry_points.h"
 #include "printable_text.h"
+#include "system_error_text.h"
 #include "text/utf_codec.h"
 
 namespace hvldb {
 namespace {
 
-std::string LastErrorText() {
-    return "system error " + std::to_string(GetLastError());
+// A path as the file it names from the working folder. Given a relative
+// path, the loader would look for it below every folder of its search path,
+// the program's own first, and could load another file of that name.
+bool FullPath(const std::wstring& path, std::wstring* full, DWORD* code) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        *code = GetLastError();
+        return false;
+    }
+    full->assign(size, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), size, full->data(), nullptr);
+    if (written == 0 || written >= size) {
+        *code = written == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW;
+        return false;
+    }
+    full->resize(written);
+    return true;
 }
 
 }  // namespace
@@ -25,10 +46,24 @@ bool LoadedLibrary::Load(const std::string& path, std::string* error) {
         *error = "the library path " + PrintableText(path) + " is not well-formed UTF-8";
         return false;
     }
-    const std::wstring wide(units.begin(), units.end());
-    HMODULE module = LoadLibraryW(wide.c_str());
+    // A name without a separator is the loader's to look for: in the
+    // program's own folder first, then the system's folders, the working
+    // folder and PATH, as a program linked against the library would find
+    // it. A name with one is a path (".\hvl_vrx708kt.dll" for the working
+    // folder), given to the loader in full. The loader wants backslashes in
+    // a path, so one typed with '/' is given to it with '\'.
+    std::wstring wide(units.begin(), units.end());
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    DWORD code = ERROR_SUCCESS;
+    HMODULE module = nullptr;
+    if (wide.find_first_of(L"\\:") == std::wstring::npos) {
+        module = LoadLibraryW(wide.c_str());
+    } else if (std::wstring full; FullPath(wide, &full, &code)) {
+        module = LoadLibraryW(full.c_str());
+    }
     if (module == nullptr) {
-        *error = "cannot load the library " + PrintableText(path) + ": " + LastErrorText();
+        if (code == ERROR_SUCCESS) code = GetLastError();
+        *error = PrintableText("cannot load the library " + path + ": " + SystemErrorText(code));
         return false;
     }
     EntryPoints points;
