@@ -376,6 +376,16 @@ const ErrorCase kErrorCases[] = {
                   "hvldb query: cannot load the library no-such-dir/libnothing.so"},
         ErrorCase{"DiffLibraryNotThere", {"diff", "no-such-dir/a.so", "no-such-dir/b.so"}, 3, "err",
                   "hvldb diff: cannot load the library no-such-dir/a.so"},
+        // With the loader's reason.
+#if defined(_WIN32)
+        ErrorCase{"LibraryNotThereSaysWhy", {"query", "root", "2", "--library", "no-such-dir/nothing.dll"}, 3, "err",
+                  "cannot load the library no-such-dir/nothing.dll: "},
+        ErrorCase{"LibraryNotThereGivesTheErrorNumber", {"query", "root", "2", "--library", "no-such-dir/nothing.dll"},
+                  3, "err", " (error 126)\n"},
+#else
+        ErrorCase{"LibraryNotThereSaysWhy", {"query", "root", "2", "--library", "no-such-dir/libnothing.so"}, 3, "err",
+                  "No such file or directory"},
+#endif
         // The loader's own reason repeats the path: escaped as well.
         ErrorCase{"LibraryNotThereEscaped", {"sweep", "--library", "no-such-dir/\x1B[2J.so"}, 3, "err",
                   "hvldb sweep: cannot load the library no-such-dir/\\x1B[2J.so"},
@@ -730,7 +740,6 @@ TEST(HvldbReport, RemovesItsOwnStalePagesAndNothingElse) {
 }
 #endif
 
-#if defined(HVL_CHANGED_LIBRARY_PATH)
 // The shipped library loaded at run time answers as the built-in copy does.
 TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {
     const std::vector<std::string> items = {"sweep", "0x0002", "0x1012", "0x1018", "0x101E"};
@@ -742,7 +751,25 @@ TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {
     EXPECT_NE(query.out.find("text: \"1.50\""), std::string::npos) << query.out;
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// A name without a separator is the loader's to find, in the program's own
+// folder first, where the shipped DLL sits beside hvldb.exe; a name with one
+// is a path from the working folder, where the DLL is not. (The loader
+// alone would look for ".\NAME" below the program's folder too, and find it.)
+TEST(HvldbLibrary, ABareNameIsLookedForOnTheLoadersSearchPath) {
+    const std::filesystem::path library(HVL_LIBRARY_PATH);
+    ASSERT_TRUE(std::filesystem::equivalent(library.parent_path(), std::filesystem::path(HvldbProgram()).parent_path()))
+        << HVL_LIBRARY_PATH << " is not beside " << HvldbProgram();
+    const std::string name = library.filename().string();
+    ASSERT_FALSE(std::filesystem::exists(name)) << "the working folder holds " << name;
+    const Outcome bare = Hvldb({"query", "root", "2", "--library", name});
+    const Outcome here = Hvldb({"query", "root", "2", "--library", ".\\" + name});
+    EXPECT_EQ(bare.exitCode, 0) << bare.err;
+    EXPECT_NE(bare.out.find("text: \"1.50\""), std::string::npos) << bare.out;
+    EXPECT_EQ(here.exitCode, 3) << here.out;
+    EXPECT_NE(here.err.find("cannot load the library .\\" + name + ": "), std::string::npos) << here.err;
+}
+#else
 // A name without a slash is the loader's to find along its search path; a
 // name with one is a path, "./" the working folder, where the library is not.
 TEST(HvldbLibrary, ABareNameIsLookedForOnTheLoadersSearchPath) {
@@ -764,6 +791,23 @@ TEST(HvldbLibrary, ABareNameIsLookedForOnTheLoadersSearchPath) {
     EXPECT_NE(here.err.find("cannot load the library ./" + name), std::string::npos) << here.err;
 }
 #endif
+
+// A path is read as UTF-8 on every platform: a copy of the library in a
+// folder named beyond ASCII loads. (On Windows the bytes reach hvldb.exe
+// through the ANSI code page, which hands these ones back unchanged in the
+// Western single-byte code pages and in UTF-8.)
+TEST(HvldbLibrary, APathBeyondAsciiIsLoaded) {
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / u8"hvldb_caf\u00E9_\u6587_";
+    folder += std::to_string(ProcessId());
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / std::filesystem::path(HVL_LIBRARY_PATH).filename();
+    std::filesystem::copy_file(HVL_LIBRARY_PATH, copy, std::filesystem::copy_options::overwrite_existing);
+    const std::u8string path = copy.u8string();
+    const Outcome run = Hvldb({"query", "root", "2", "--library", std::string(path.begin(), path.end())});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("text: \"1.50\""), std::string::npos) << run.out;
+}
 
 TEST(HvldbLibrary, ALibraryLackingAnEntryPointIsRefused) {
     for (const std::vector<std::string>& args :
@@ -821,7 +865,6 @@ TEST(HvldbDiff, NamesExactlyTheChangedItemAndItsRequests) {
     const auto& first = items[0]["differences"][0];
     EXPECT_NE(first["old"]["value"]["numbers"], first["new"]["value"]["numbers"]);
 }
-#endif
 
 #if !defined(_WIN32)
 // A printer-data store of one printer, named for the child through the
