@@ -1,0 +1,143 @@
+// printer_source_store.cpp - the printers of the printer-data store: one
+// NAME.reg file per printer in the store directory, read as the library
+// reads it.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/printer_store.h"
+#include "platform/store_file.h"
+#include "platform/store_heap.h"
+#include "printable_text.h"
+#include "printer_check.h"
+#include "printer_source.h"
+#include "text/utf_codec.h"
+#include "utf16_text.h"
+
+namespace hvldb {
+namespace {
+
+// Why the store's file of a printer could not be read, in words.
+std::string FaultText(const hvl::platform::StoreFileStatus& status) {
+    using hvl::platform::StoreFileFault;
+    switch (status.fault) {
+        case StoreFileFault::kUnsafeName: return "its name can name no printer of the store";
+        case StoreFileFault::kNoStore: return "the environment names no store directory";
+        case StoreFileFault::kOpenFailed: return std::strerror(status.error);
+        case StoreFileFault::kLink: return "it is a symbolic link, which the store never follows";
+        case StoreFileFault::kNotRegular: return "it is not a regular file";
+        case StoreFileFault::kOtherHardLink: return "it has another hard link, which the store refuses as a link";
+        case StoreFileFault::kTooLarge:
+            return "it is larger than the " + std::to_string(hvl::platform::kMaxStoreFileBytes) +
+                   " bytes the store reads";
+        case StoreFileFault::kReadFailed:
+            return status.error != 0 ? std::strerror(status.error) : "it shrank while it was read";
+        case StoreFileFault::kNoMemory:
+        case StoreFileFault::kNone: break;
+    }
+    return "memory ran out";
+}
+
+// Reads the printer's file again to say what the store found wrong with
+// it: why it cannot be read (the text, empty when it can), and each line
+// the store skips as malformed, warned of on err.
+std::string CheckPrinterFile(std::ostream& err, const std::string& name) {
+    hvl::platform::StoreFile file;
+    hvl::platform::StoreFileStatus status;
+    if (!hvl::platform::ReadPrinterFile(name, &file, &status)) return FaultText(status);
+    struct Warning {
+        std::ostream* err;
+        const std::string* name;
+    } warning{&err, &name};
+    hvl::platform::FindMalformedLines(file.bytes, file.size, [](void* context, std::size_t line) {
+        const auto* to = static_cast<const Warning*>(context);
+        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << ", line " << line
+                 << ": not a value line (\"NAME\"=dword:, hex: or \"text\"), skipped\n";
+    }, &warning);
+    hvl::platform::StoreFree(file.bytes);
+    return {};
+}
+
+// The value a lookup of name reads: the winning line may be another, of
+// another size, than the first line of that name.
+std::optional<ListedValue> ReadBack(const hvl::platform::StoredPrinter& printer, const std::u16string& name) {
+    ListedValue value{name, 0, {}};
+    uint32_t needed = 0;
+    const uint32_t sized = hvl::platform::ReadStoredValue(printer, name.c_str(), &value.type, nullptr, 0, &needed);
+    if (sized != hvl::platform::kSuccess && sized != hvl::platform::kErrorMoreData) return std::nullopt;
+    value.data.resize(needed);
+    if (hvl::platform::ReadStoredValue(printer, name.c_str(), &value.type, value.data.data(), needed, &needed) !=
+        hvl::platform::kSuccess) {
+        return std::nullopt;
+    }
+    value.data.resize(needed);
+    return value;
+}
+
+// One printer's values as the store reads them: each name once, with the
+// value a lookup of that name gives (a later line of a name wins, and names
+// differ only beyond ASCII case, as the store compares them).
+ListedPrinter ReadPrinter(std::ostream& err, const std::string& name) {
+    ListedPrinter listed{name, std::nullopt, {}};
+    std::u16string units;
+    if (!hvl::text::Utf8ToUtf16(name, &units)) {
+        listed.fault = "its name is not well-formed UTF-8";
+        return listed;
+    }
+    const std::string fault = CheckPrinterFile(err, name);
+    hvl::platform::StoredPrinter* printer = hvl::platform::LoadStoredPrinter(units.c_str());
+    if (printer == nullptr) {
+        listed.fault = fault.empty() ? "memory ran out" : fault;
+        return listed;
+    }
+    hvl::platform::StoredValueView view{};
+    for (std::size_t i = 0; hvl::platform::StoredValueAt(*printer, i, &view); ++i) {
+        const std::u16string valueName = Utf16Units(view.name, view.nameUnits);
+        const auto same = [&](const ListedValue& other) {
+            return hvl::platform::SameValueName(other.name, valueName);
+        };
+        if (std::any_of(listed.values.begin(), listed.values.end(), same)) continue;
+        std::optional<ListedValue> value = ReadBack(*printer, valueName);
+        listed.values.push_back(value ? std::move(*value)
+                                      : ListedValue{valueName, view.type, {view.data, view.data + view.size}});
+    }
+    hvl::platform::FreeStoredPrinter(printer);
+    return listed;
+}
+
+}  // namespace
+
+bool ReadPrinterListing(std::ostream& err, PrinterListing* listing) {
+    hvl::platform::StoreDirectoryName directory{};
+    const auto described = StoreDirectoryText();
+    if (!described || !hvl::platform::NameStoreDirectory(&directory)) {
+        err << "hvldb printers: the environment names no store directory\n";
+        return false;
+    }
+    listing->source = "store " + *described;
+    std::filesystem::path path = directory.base;
+    if (*directory.below != '\0') path /= directory.below;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        listing->absent = "the directory does not exist";
+        return true;
+    }
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > 4 && file.ends_with(".reg")) names.push_back(file.substr(0, file.size() - 4));
+    }
+    if (error) {
+        err << "hvldb printers: cannot read the store " << *described << ": " << error.message() << '\n';
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) listing->printers.push_back(ReadPrinter(err, name));
+    return true;
+}
+
+}  // namespace hvldb
