@@ -32,7 +32,8 @@ constexpr const char* kDescription =
     "hvldb - inspect the VRX-708KT model database.\n"
     "Ask it any item the library answers, list and explain the items, check the\n"
     "database image, sweep every answer for review and pin them all, list the\n"
-    "printers of the printer-data store, and compare two builds of the library.";
+    "printers whose printer data the library reads, and compare two builds of the\n"
+    "library.";
 
 // --library, query's and sweep's: the loader's own rule for what PATH names.
 #if defined(_WIN32)
@@ -41,11 +42,21 @@ constexpr const char* kLibraryHelp =
     "for in hvldb's own folder first, then the system's folders, the working folder and PATH, so name a file here "
     "as .\\FILE";
 constexpr const char* kDiffExample = "Example: hvldb diff old\\hvl_vrx708kt.dll build\\bin\\hvl_vrx708kt.dll";
+constexpr const char* kPrintersSummary = "List the spooler's printers and the printer data the model reads";
+constexpr const char* kPrintersFooter =
+    "Each printer of the spooler (local printers and connections) with the values\n"
+    "of its printer data that the model reads (the names item 0x0008 gives), decoded:\n"
+    "dword, text or binary. Use a name with 'hvldb query ... --printer NAME'.";
 #else
 constexpr const char* kLibraryHelp =
     "answer through the shared library at PATH, loaded at run time; a PATH without '/' is a name the loader looks "
     "for on its search path (LD_LIBRARY_PATH, the system's folders), so name a file here as ./FILE";
 constexpr const char* kDiffExample = "Example: hvldb diff old/libhvl_vrx708kt.so build/libhvl_vrx708kt.so";
+constexpr const char* kPrintersSummary = "List the printers of the printer-data store and their values";
+constexpr const char* kPrintersFooter =
+    "The store directory read, then each printer (a NAME.reg file there) with its\n"
+    "values decoded: dword, text or binary; each name once, with the value a lookup\n"
+    "of that name reads. Use a name with 'hvldb query ... --printer NAME'.";
 #endif
 
 // A registered subcommand and how to run it once its options are parsed.
@@ -193,11 +204,8 @@ Subcommand AddPins(CLI::App& app) {
 
 Subcommand AddPrinters(CLI::App& app) {
     auto options = std::make_shared<hvldb::PrintersOptions>();
-    CLI::App* printers = app.add_subcommand("printers", "List the printers of the printer-data store and their values");
-    printers->footer(Footer(
-        "The store directory read, then each printer (a NAME.reg file there) with its\n"
-        "values decoded: dword, text or binary; each name once, with the value a lookup\n"
-        "of that name reads. Use a name with 'hvldb query ... --printer NAME'."));
+    CLI::App* printers = app.add_subcommand("printers", kPrintersSummary);
+    printers->footer(Footer(kPrintersFooter));
     return Bind(printers, options, hvldb::RunPrintersCommand);
 }
 

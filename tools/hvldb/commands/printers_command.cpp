@@ -7,22 +7,11 @@
 
 namespace hvldb {
 
-#if defined(_WIN32)
-
-int RunPrintersCommand(const PrintersOptions&, std::ostream&, std::ostream& err) {
-    err << "hvldb printers: this build reads printer data from the system's spooler, which has no store to list\n";
-    return kExitEnvironment;
-}
-
-#else
-
 int RunPrintersCommand(const PrintersOptions&, std::ostream& out, std::ostream& err) {
     PrinterListing listing;
     if (!ReadPrinterListing(err, &listing)) return kExitEnvironment;
     PrintPrinterListing(out, listing);
     return kExitOk;
 }
-
-#endif
 
 }  // namespace hvldb

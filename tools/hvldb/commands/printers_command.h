@@ -1,5 +1,6 @@
-// printers_command.h - `hvldb printers`: the printers of the printer-data
-// store, with the values each holds.
+// printers_command.h - `hvldb printers`: the printers whose printer data the
+// library reads (the printer-data store's, or the print spooler's on
+// Windows), with the values each holds.
 #pragma once
 
 #include <ostream>
@@ -8,8 +9,8 @@ namespace hvldb {
 
 struct PrintersOptions {};
 
-// Lists the store directory's printers and their values, decoded; exit 3
-// when the directory cannot be read or this build has no store.
+// Lists the printers and their values, decoded; exit 3 when the printers
+// cannot be listed.
 int RunPrintersCommand(const PrintersOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hvldb
