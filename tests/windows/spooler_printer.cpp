@@ -83,4 +83,22 @@ bool SpoolerPrinter::SetBinary(const wchar_t* valueName, const std::vector<uint8
            ERROR_SUCCESS;
 }
 
+bool SpoolerPrinter::SetText(const wchar_t* valueName, const std::wstring& text) {
+    return SetPrinterDataW(handle_, const_cast<LPWSTR>(valueName), REG_SZ,
+                           reinterpret_cast<LPBYTE>(const_cast<wchar_t*>(text.c_str())),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+DWORD SpoolerPrinter::DenyEveryone() {
+    SECURITY_DESCRIPTOR descriptor{};
+    ACL empty{};
+    if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !InitializeAcl(&empty, sizeof empty, ACL_REVISION) ||
+        !SetSecurityDescriptorDacl(&descriptor, TRUE, &empty, FALSE)) {
+        return GetLastError();
+    }
+    PRINTER_INFO_3 security{&descriptor};
+    return SetPrinterW(handle_, 3, reinterpret_cast<LPBYTE>(&security), 0) ? ERROR_SUCCESS : GetLastError();
+}
+
 }  // namespace hvl::test

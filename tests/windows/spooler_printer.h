@@ -32,6 +32,14 @@ public:
     // Stores a printer-data value; true on success.
     bool SetDword(const wchar_t* valueName, uint32_t value);
     bool SetBinary(const wchar_t* valueName, const std::vector<uint8_t>& bytes);
+    // A text value (REG_SZ), stored with its terminating NUL.
+    bool SetText(const wchar_t* valueName, const std::wstring& text);
+
+    // Gives the printer a security descriptor whose empty access list grants
+    // nobody anything, so that opening it by name is refused; the handle
+    // held here keeps the access it was opened with. ERROR_SUCCESS or the
+    // spooler's error.
+    DWORD DenyEveryone();
 
 private:
     std::wstring name_;
