@@ -18,7 +18,8 @@ quickstart_packages=(
 # hvldb without them), the browser and XML checker that test them; the Windows
 # cross build and Wine, and the Windows kit's Microsoft-format import library,
 # its signing and the Microsoft-ABI consumer that tests it; the manual page,
-# the Debian packages with their checks and the install checks; the ABI check.
+# the Debian packages with their checks and the install checks; the ABI check;
+# the JSON Schema validator that holds hvldb's JSON outputs to their schemas.
 test_packages=(
     build-essential pkg-config
     googletest libgtest-dev libbenchmark-dev
@@ -30,6 +31,7 @@ test_packages=(
     llvm-14 lld-14 osslsigncode openssl
     scdoc dpkg-dev file lintian man-db
     abigail-tools
+    python3-jsonschema
 )
 
 packages=("${quickstart_packages[@]}")
