@@ -264,6 +264,23 @@ const ErrorCase kErrorCases[] = {
         // Text from the command line is echoed with its control characters
         // escaped, wherever a message quotes it.
         ErrorCase{"UnknownSubcommandEscaped", {"frob\x1B[2J"}, 2, "err", "unknown subcommand 'frob\\x1B[2J'"},
+        // A slip of the fingers, or the start of one name only, is answered
+        // with the name meant; a word near two names or none with neither.
+        ErrorCase{"SubcommandSuggested", {"quary", "root", "2"}, 2, "err",
+                  "hvldb: unknown subcommand 'quary'; did you mean 'query'? (expected one of query, items, explain, "
+                  "check, lint, sweep, pins, printers, diff, report; see 'hvldb --help')"},
+        ErrorCase{"SubcommandByItsStart", {"print"}, 2, "err",
+                  "hvldb: unknown subcommand 'print'; did you mean 'printers'? (expected one of"},
+        ErrorCase{"SubcommandNearTwo", {"p"}, 2, "err", "hvldb: unknown subcommand 'p' (expected one of"},
+        ErrorCase{"OptionSuggested", {"items", "--sumary"}, 2, "err",
+                  "hvldb items: unexpected argument --sumary; did you mean '--summary'? (see 'hvldb items --help')"},
+        ErrorCase{"OptionWithValueSuggested", {"query", "root", "2", "--printr=office"}, 2, "err",
+                  "hvldb query: unexpected argument --printr=office; did you mean '--printer'? (see 'hvldb query "
+                  "--help')"},
+        ErrorCase{"OptionNearTwo", {"query", "root", "2", "--set"}, 2, "err",
+                  "hvldb query: unexpected argument --set (see 'hvldb query --help')"},
+        ErrorCase{"GlobalOptionSuggested", {"--verison"}, 2, "err",
+                  "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.

@@ -11,7 +11,6 @@
 #include "cli_messages.h"
 #include "command_line.h"
 #include "output_status.h"
-#include "printable_text.h"
 #include "result_names.h"
 #include "version_text.h"
 
@@ -29,7 +28,8 @@ std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
 
 // The one line for a parse error: the subcommand's own message for a missing
 // argument where it has one; an argument left over before the subcommand is
-// hvldb's own to report, not the subcommand's.
+// hvldb's own to report, not the subcommand's. A mistyped option is answered
+// with the one of that parser it most likely meant.
 std::string ParseErrorMessage(CLI::App& app, const std::vector<hvldb::Subcommand>& subcommands,
                               const CLI::ParseError& error, int argc, char** argv) {
     const std::string named = NamedSubcommand(app, argc, argv);
@@ -39,7 +39,10 @@ std::string ParseErrorMessage(CLI::App& app, const std::vector<hvldb::Subcommand
             if (std::optional<std::string> message = sub.missingArgument()) return *message;
         }
     }
-    return hvldb::ParseErrorLine(error, app.remaining().empty() ? named : std::string());
+    const std::string where = app.remaining().empty() ? named : std::string();
+    const CLI::App& parser = where.empty() ? app : *app.get_subcommand(where);
+    const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+    return hvldb::ParseErrorLine(error, where, extras ? hvldb::SuggestedOption(parser) : std::string());
 }
 
 int Run(int argc, char** argv) {
@@ -47,10 +50,9 @@ int Run(int argc, char** argv) {
     CLI::App& app = *line.app;
     // CLI11 would report a mistyped subcommand only as a missing one.
     if (argc > 1 && argv[1][0] != '-' && NamedSubcommand(app, argc, argv).empty()) {
-        std::string names;
-        for (const hvldb::Subcommand& sub : line.subcommands) names += (names.empty() ? "" : ", ") + sub.app->get_name();
-        std::cerr << "hvldb: unknown subcommand '" << hvldb::PrintableText(argv[1]) << "' (expected one of " << names
-                  << "; see 'hvldb --help')\n";
+        std::vector<std::string> names;
+        for (const hvldb::Subcommand& sub : line.subcommands) names.push_back(sub.app->get_name());
+        std::cerr << hvldb::UnknownSubcommandLine(argv[1], names) << '\n';
         return hvldb::kExitUsage;
     }
     try {

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "nearest_name.h"
 #include "printable_text.h"
 
 namespace hvldb {
@@ -27,9 +28,14 @@ std::string ConversionText(const std::string& what) {
     return "malformed value '" + what.substr(equals + 3) + "' of " + option + " (expected a number)";
 }
 
+// "; did you mean 'NAME'?" after the finding, or nothing.
+std::string DidYouMean(std::string_view suggestion) {
+    return suggestion.empty() ? std::string() : "; did you mean '" + PrintableText(suggestion) + "'?";
+}
+
 }  // namespace
 
-std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand) {
+std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand, std::string_view suggestion) {
     const std::string prefix = subcommand.empty() ? "hvldb: " : "hvldb " + std::string(subcommand) + ": ";
     const std::string help = subcommand.empty() ? "hvldb --help" : "hvldb " + std::string(subcommand) + " --help";
     std::string text;
@@ -55,7 +61,29 @@ std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcom
         text = Lowered(error.what());
     }
     // The parser's messages quote the command line as it was typed.
-    return prefix + PrintableText(text) + " (see '" + help + "')";
+    return prefix + PrintableText(text) + DidYouMean(suggestion) + " (see '" + help + "')";
+}
+
+std::string SuggestedOption(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    }
+    for (const std::string& argument : app.remaining()) {
+        if (!argument.starts_with('-')) continue;
+        // "--sumary=1" meant an option whatever its value.
+        const std::string suggestion = NearestName(argument.substr(0, argument.find('=')), names);
+        if (!suggestion.empty()) return suggestion;
+    }
+    return {};
+}
+
+std::string UnknownSubcommandLine(std::string_view typed, const std::vector<std::string>& names) {
+    std::string expected;
+    for (const std::string& name : names) expected += (expected.empty() ? "" : ", ") + name;
+    return "hvldb: unknown subcommand '" + PrintableText(typed) + "'" + DidYouMean(NearestName(typed, names)) +
+           " (expected one of " + expected + "; see 'hvldb --help')";
 }
 
 }  // namespace hvldb

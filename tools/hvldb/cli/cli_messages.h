@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -11,7 +12,18 @@ namespace hvldb {
 
 // The line (without its newline) hvldb prints for a parse error, with the
 // command line it quotes escaped for the terminal; subcommand is the one
-// being parsed, or empty for the program's own options.
-std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand);
+// being parsed, or empty for the program's own options; suggestion, when not
+// empty, is the name that was most likely meant.
+std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand,
+                           std::string_view suggestion = {});
+
+// The option of app that a left-over argument most likely meant, as
+// "--name" or "-n", for the first such argument that is near one; empty
+// when none is.
+std::string SuggestedOption(const CLI::App& app);
+
+// "hvldb: unknown subcommand 'TEXT'", with the subcommand it most likely
+// meant when one is near and the names of all of them.
+std::string UnknownSubcommandLine(std::string_view typed, const std::vector<std::string>& names);
 
 }  // namespace hvldb
