@@ -2,9 +2,10 @@
 # The Debian packages end to end: builds them (preset package, build/package),
 # checks them with lintian (any error fails), installs them into this machine
 # with apt-get, builds and runs tests/consumer against /usr with CMake's
-# find_package and with pkg-config, runs hvldb from /usr/bin, renders its
-# manual page and compares the version it names with the installed header's,
-# and removes the packages again, also when a step fails. Needs root (or
+# find_package and with pkg-config, runs hvldb from /usr/bin, completes it
+# with its installed bash completion, renders its manual page and compares
+# the version it names with the installed header's, and removes the packages
+# again, also when a step fails. Needs root (or
 # sudo); refuses to run where the packages are installed already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,9 +57,15 @@ cc -std=c11 -Wall -Wextra -Werror tests/consumer/consumer.c -o "$work/consumer-p
     $(pkg-config --cflags --libs hvl_vrx708kt)
 "$work/consumer-pc"   # the library from the linker's own path, no LD_LIBRARY_PATH
 
-echo "check-packages: hvldb and its manual page"
+echo "check-packages: hvldb, its completion and its manual page"
 [ "$(command -v hvldb)" = /usr/bin/hvldb ] || fail "hvldb is not /usr/bin/hvldb"
 /usr/bin/hvldb query root 0x0002 >/dev/null
+completion=/usr/share/bash-completion/completions/hvldb
+[ -f "$completion" ] || fail "$completion is not installed"
+# shellcheck disable=SC2016
+offered=$(bash --norc --noprofile -c 'source "$1" && COMP_WORDS=(hvldb q) && COMP_CWORD=1 && _hvldb &&
+    echo "${COMPREPLY[*]}"' completion "$completion")
+[ "$offered" = query ] || fail "the installed completion offers '$offered' for 'hvldb q'"
 page=/usr/share/man/man1/hvldb.1.gz
 if [ ! -e "$page" ]; then
     # This machine's dpkg leaves manual pages out (path-exclude): the

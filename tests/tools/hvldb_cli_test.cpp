@@ -268,7 +268,7 @@ const ErrorCase kErrorCases[] = {
         // with the name meant; a word near two names or none with neither.
         ErrorCase{"SubcommandSuggested", {"quary", "root", "2"}, 2, "err",
                   "hvldb: unknown subcommand 'quary'; did you mean 'query'? (expected one of query, items, explain, "
-                  "check, lint, sweep, pins, printers, diff, report; see 'hvldb --help')"},
+                  "check, lint, sweep, pins, printers, diff, report, completion; see 'hvldb --help')"},
         ErrorCase{"SubcommandByItsStart", {"print"}, 2, "err",
                   "hvldb: unknown subcommand 'print'; did you mean 'printers'? (expected one of"},
         ErrorCase{"SubcommandNearTwo", {"p"}, 2, "err", "hvldb: unknown subcommand 'p' (expected one of"},
@@ -281,6 +281,8 @@ const ErrorCase kErrorCases[] = {
                   "hvldb query: unexpected argument --set (see 'hvldb query --help')"},
         ErrorCase{"GlobalOptionSuggested", {"--verison"}, 2, "err",
                   "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
+        ErrorCase{"CompletionForAnotherShell", {"completion", "zsh"}, 2, "err",
+                  "hvldb completion: shell: zsh not in {bash} (see 'hvldb completion --help')"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.

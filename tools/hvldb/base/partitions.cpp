@@ -38,6 +38,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::span<const PartitionInfo> Partitions() { return kPartitions; }
+
 const PartitionInfo* FindPartition(std::string_view name) {
     for (const PartitionInfo& partition : kPartitions) {
         if (SameIgnoringCase(name, partition.name)) return &partition;

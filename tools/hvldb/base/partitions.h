@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct PartitionInfo {
 
 // True for the Drv partition, whose routes answer some ids without a tree.
 [[nodiscard]] inline bool IsDrv(const PartitionInfo& partition) { return partition.partition == hvl::Partition::Drv; }
+
+// The six public partitions, in the library's order.
+std::span<const PartitionInfo> Partitions();
 
 // Looks a partition up by name, ignoring case.
 const PartitionInfo* FindPartition(std::string_view name);

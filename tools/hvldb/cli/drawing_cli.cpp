@@ -31,7 +31,9 @@ CLI::App* AddReport(CLI::App& app, ReportOptions& options) {
         "the bundles, the layout table and the image check. The pages need nothing but a\n"
         "browser and open from the file system.\n"
         "Example: hvldb report out/ && xdg-open out/index.html");
-    report->add_option("directory", options.directory, "where to write the report (made when missing)")->required();
+    report->add_option("directory", options.directory, "where to write the report (made when missing)")
+        ->type_name("DIR")
+        ->required();
     return report;
 }
 

@@ -1,9 +1,12 @@
-// subcommands.cpp - each subcommand's options and help text.
+// subcommands.cpp - each subcommand's options and help text. The type name
+// of an argument (PARTITION, ITEM, FILE, PATH, DIR) says what it takes, in
+// the help and to the shell's completion.
 #include "subcommands.h"
 
 #include <memory>
 
 #include "check_command.h"
+#include "completion_script.h"
 #include "diff_command.h"
 #include "drawing_cli.h"
 #include "explain_command.h"
@@ -62,8 +65,10 @@ Subcommand AddQuery(CLI::App& app) {
         "unless --settings-count says otherwise. A printer the store does not hold is\n"
         "warned of, and the query runs without its printer data. Exit status 0 means\n"
         "RESULT_OK, 1 any other result."));
-    query->add_option("partition", options->partition, "root, drv, lm, mnt, pa or sm (any case)")->required();
-    query->add_option("item", options->item, "item id, decimal or 0x-hex")->required();
+    query->add_option("partition", options->partition, "root, drv, lm, mnt, pa or sm (any case)")
+        ->type_name("PARTITION")
+        ->required();
+    query->add_option("item", options->item, "item id, decimal or 0x-hex")->type_name("ITEM")->required();
     query->add_option("-s,--setting", options->settings, "set setting INDEX to VALUE (decimal or 0x-hex); repeatable")
         ->type_name("INDEX=VALUE")
         ->allow_extra_args(false);
@@ -92,7 +97,8 @@ Subcommand AddItems(CLI::App& app) {
         "arguments its answer depends on. The counts go to stderr, or with --summary\n"
         "alone to the output.\n"
         "Example: hvldb items drv"));
-    items->add_option("partition", options->partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)");
+    items->add_option("partition", options->partition, "only this partition (root, drv, lm, mnt, pa, sm, internal)")
+        ->type_name("PARTITION");
     items->add_flag("--all", options->all, "also list the Internal items, which no entry point answers");
     items->add_flag("--summary", options->summary, "print the number of items per partition instead of the list");
     items->add_flag("--json", options->json, "print one JSON array (format in docs/hvldb.md)");
@@ -107,7 +113,7 @@ Subcommand AddExplain(CLI::App& app) {
         "built-in image. [N] is a node index. Branches without a leaf of the item are\n"
         "summarised unless --all is given.\n"
         "Example: hvldb explain 0x1012");
-    explain->add_option("item", options->item, "item id, decimal or 0x-hex")->required();
+    explain->add_option("item", options->item, "item id, decimal or 0x-hex")->type_name("ITEM")->required();
     explain->add_flag("--all", options->everything, "also show branches that hold no leaf of the item");
     AddExplainDrawingOptions(*explain, *options);
     explain->footer(Footer(explain->get_footer()));
@@ -153,7 +159,7 @@ Subcommand AddSweep(CLI::App& app) {
         "  diff before.txt after.txt\n"
         "--jsonl writes one JSON object per answer as it goes, its value as 'query --json'\n"
         "gives it. An id not in the database exits 1."));
-    sweep->add_option("items", options->items, "only these items (ids, decimal or 0x-hex)");
+    sweep->add_option("items", options->items, "only these items (ids, decimal or 0x-hex)")->type_name("ITEM");
     CLI::Option* json = sweep->add_flag("--json", options->json, "print one JSON array (format in docs/hvldb.md)");
     sweep->add_flag("--jsonl", options->jsonl, "print one JSON object per answer and line, streamed")->excludes(json);
     sweep->add_option("--library", options->library, kLibraryHelp)
@@ -194,8 +200,8 @@ Subcommand AddDiff(CLI::App& app) {
         std::string(kDiffExample)));
     diff->add_option("old", options->oldLibrary, "the library answering first (a PATH as --library takes it)")
         ->required()
-        ->type_name("OLD");
-    diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("NEW");
+        ->type_name("PATH");
+    diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("PATH");
     diff->add_flag("--json", options->json, "print one JSON array of the items that differ");
     return Bind(diff, options, RunDiffCommand);
 }
@@ -207,11 +213,28 @@ Subcommand AddReportCommand(CLI::App& app) {
     return Bind(report, options, RunReportCommand);
 }
 
+Subcommand AddCompletion(CLI::App& app) {
+    auto shell = std::make_shared<std::string>();
+    CLI::App* completion = app.add_subcommand("completion", "Print the shell completion script for hvldb");
+    completion->footer(Footer(
+        "The script completes the subcommands, their options, the partitions, the item\n"
+        "ids of the built-in image, the --format choices and file names, all read from\n"
+        "this hvldb. The packages install it; to use it from a build:\n"
+        "  source <(hvldb completion bash)"));
+    completion->add_option("shell", *shell, "the shell the script is for")
+        ->check(CLI::IsMember({"bash"}))
+        ->required();
+    return {completion, [&app](std::ostream& out, std::ostream&) {
+                out << BashCompletionScript(app);
+                return kExitOk;
+            }, {}};
+}
+
 }  // namespace
 
 std::vector<Subcommand> AddSubcommands(CLI::App& app) {
-    return {AddQuery(app), AddItems(app),    AddExplain(app), AddCheck(app),        AddLint(app),
-            AddSweep(app), AddPins(app),     AddPrinters(app), AddDiff(app),        AddReportCommand(app)};
+    return {AddQuery(app), AddItems(app),    AddExplain(app), AddCheck(app),        AddLint(app),    AddSweep(app),
+            AddPins(app),  AddPrinters(app), AddDiff(app),    AddReportCommand(app), AddCompletion(app)};
 }
 
 }  // namespace hvldb
