@@ -224,7 +224,9 @@ Subcommand AddCompletion(CLI::App& app) {
     completion->add_option("shell", *shell, "the shell the script is for")
         ->check(CLI::IsMember({"bash"}))
         ->required();
-    return {completion, [&app](std::ostream& out, std::ostream&) {
+    // The run holds the parsed shell's string, which the option writes into
+    // when the command line is parsed, after this function has returned.
+    return {completion, [&app, shell](std::ostream& out, std::ostream&) {
                 out << BashCompletionScript(app);
                 return kExitOk;
             }, {}};
