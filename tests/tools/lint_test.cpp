@@ -12,7 +12,9 @@
 #include "builder/image_layout.h"
 #include "builder/model_builder.h"
 #include "builder/node_origins.h"
+#include "image/builtin_image.h"
 #include "lint.h"
+#include "model_lines.h"
 
 namespace hvldb {
 namespace {
@@ -22,14 +24,6 @@ using namespace hvl::imagegen;
 // The line it is called on.
 constexpr uint32_t Line(uint32_t line = __builtin_LINE()) { return line; }
 
-// The model lines of a laid-out model's nodes, as hvldb shows them.
-NodeLocator ModelLines(const LaidOutImage& image) {
-    return [&image](uint32_t node) -> std::optional<std::string> {
-        if (node >= image.origins.size() || image.origins[node].line == 0) return std::nullopt;
-        return ModelRelativePath(image.origins[node].file) + ":" + std::to_string(image.origins[node].line);
-    };
-}
-
 // Lays the model out and lints it; each finding as hvldb prints it.
 std::vector<std::string> Lint(const ImageModel& model) {
     LaidOutImage image;
@@ -37,7 +31,7 @@ std::vector<std::string> Lint(const ImageModel& model) {
     EXPECT_TRUE(LayOutImage(model, image, errors)) << (errors.empty() ? "" : errors.front().message);
     std::vector<std::string> lines;
     for (const Finding& finding : LintImage(image.tables.View())) {
-        lines.push_back(finding.rule + " " + FindingText(finding, ModelLines(image)));
+        lines.push_back(finding.rule + " " + FindingText(finding, LaidOutModelLines(image)));
     }
     return lines;
 }
@@ -70,7 +64,7 @@ const BrokenModel kBrokenModels[] = {
      "match decides)"},
     {"a case value the setting's static list never offers",
      [](ImageModel& m) {
-         m.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+         ChoiceList(m, 7, {{1, 100}, {2, 200}});
          const Ref one = Int8(0x0010, {1});
          Item(m, 0x0010, Switch(7, {Case(1, one),
                                     Case(3, one), Default(one)})); return Line();
@@ -101,10 +95,9 @@ const BrokenModel kBrokenModels[] = {
     {"a static list that answers with no entry",
      [](ImageModel& m) {
          Item(m, 0x0010, Int8(0x0010, {1}));
-         m.choiceLists.push_back({5, {}});
-         return 0u;
+         ChoiceList(m, 5, {}); return Line();
      },
-     "empty-list image: 0x100F answers an empty list under -; at least one entry wherever the list answers"},
+     "empty-list @: 0x100F answers an empty list under -; at least one entry wherever the list answers"},
     {"an item whose tree holds only another item's leaf",
      [](ImageModel& m) {
          const Ref other = Int8(0x0011, {1});
@@ -126,14 +119,14 @@ const BrokenModel kBrokenModels[] = {
     {"two layout key rows with one key",
      [](ImageModel& m) {
          Item(m, 0x0010, Int8(0x0010, {1}));
-         m.layout.keys = {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
          m.layout.recordsA.resize(1);
          m.layout.recordsB.resize(1);
          m.layout.recordsC.resize(1);
          m.layout.recordsD.resize(1);
-         return 0u;
+         LayoutRow(m, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         LayoutRow(m, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}); return Line();
      },
-     "unreached-row image: 0x101E layout key row 1 has the key of row 0; a key no earlier row holds (the first "
+     "unreached-row @: 0x101E layout key row 1 has the key of row 0; a key no earlier row holds (the first "
      "matching row answers)"},
 };
 
@@ -149,7 +142,7 @@ TEST(Lint, EachRuleFindsItsFaultOnceAtTheLineAtFault) {
 
 TEST(Lint, AModelWithoutTheFaultsHasNoFinding) {
     ImageModel model;
-    model.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+    ChoiceList(model, 7, {{1, 100}, {2, 200}});
     const Ref one = Int8(0x0010, {1});
     Item(model, 0x0010, Switch(7, {Case(1, one), Range(2, 3, Int8(0x0010, {2})), Default(Int8(0x0010, {3}))}));
     Item(model, 0x1014, Int8(0x1014, {1, 2}));
@@ -174,6 +167,25 @@ TEST(Lint, OneItemsLintSweepsThatItemAlone) {
     };
     EXPECT_EQ(items(LintImage(image.tables.View())), (std::vector<uint16_t>{0x0010, 0x0011}));
     EXPECT_EQ(items(LintImage(image.tables.View(), 0x0011)), (std::vector<uint16_t>{0x0011}));
+}
+
+// The tables the generator writes beside the built-in image place its
+// static lists and layout rows as well as its nodes; a finding about a row
+// the tables do not hold names the row.
+TEST(Lint, TheBuiltInImageLocatesItsNodesListsAndLayoutRows) {
+    const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    const ModelLineLocator locate = BuiltinModelLines(image);
+    const auto at = [&locate](std::optional<uint32_t> node, std::optional<TableRow> row) {
+        return FindingWhere(Finding{"rule", node, 0, "", "", row}, locate);
+    };
+    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::ChoiceList, 0}).rfind("model/model_side_tables.cpp:", 0), 0u);
+    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::LayoutKey, image.layout.keyCount - 1})
+                  .rfind("model/model_side_tables.cpp:", 0),
+              0u);
+    EXPECT_EQ(at(image.nodeCount - 1, std::nullopt).rfind("model/model_", 0), 0u);
+    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::LayoutKey, image.layout.keyCount}),
+              "layout key row " + std::to_string(image.layout.keyCount));
+    EXPECT_EQ(FindingWhere(Finding{"rule", 3, 0, "", "", std::nullopt}, NoModelLines()), "node 3");
 }
 
 TEST(Lint, AcceptedFindingsNeedAReasonAndAreListedOnce) {

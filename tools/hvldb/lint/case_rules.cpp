@@ -8,6 +8,7 @@
 
 #include "image/image_graph.h"
 #include "image_nodes.h"
+#include "list_rules.h"
 
 namespace hvldb {
 namespace {
@@ -60,16 +61,14 @@ std::optional<std::string> WhyDead(const hvl::DatabaseImage& image, const Node& 
 // The static choice list of setting, if the image has one.
 std::optional<std::set<int32_t>> ListValues(const hvl::DatabaseImage& image, uint32_t setting) {
     const hvl::ChoiceListTable& lists = image.choiceLists;
-    for (uint32_t l = 0; lists.settingIndex != nullptr && l < lists.listCount; ++l) {
-        if (lists.settingIndex[l] != setting) continue;
-        std::set<int32_t> values;
-        for (int32_t i = 0; i < lists.length[l]; ++i) {
-            const int64_t at = int64_t{lists.start[l]} + i;
-            if (at >= 0 && at < lists.valueCount) values.insert(lists.values[at]);
-        }
-        return values;
+    const std::optional<uint32_t> list = StaticListOf(image, setting);
+    if (!list) return std::nullopt;
+    std::set<int32_t> values;
+    for (int32_t i = 0; i < lists.length[*list]; ++i) {
+        const int64_t at = int64_t{lists.start[*list]} + i;
+        if (at >= 0 && at < lists.valueCount) values.insert(lists.values[at]);
     }
-    return std::nullopt;
+    return values;
 }
 
 std::string ListText(uint32_t setting, const std::set<int32_t>& values) {
@@ -97,7 +96,7 @@ std::vector<Finding> DeadCases(const hvl::DatabaseImage& image, const std::vecto
             if (const auto why = WhyDead(image, *choice, before)) {
                 findings.push_back({"dead-case", at, ItemOf(nodeItems, at),
                                     "on " + ReadsOf(image, selector) + ": " + *why,
-                                    "a case that some value reaches (first match decides)"});
+                                    "a case that some value reaches (first match decides)", std::nullopt});
             }
             before.push_back(*choice);
         }
@@ -130,7 +129,7 @@ std::vector<Finding> ValuesOutsideLists(const hvl::DatabaseImage& image, const s
             if (first != offered->end() && *first <= high) continue;
             findings.push_back({"value-outside-list", at, ItemOf(nodeItems, at),
                                 "on " + ReadsOf(image, *node) + ": " + what + ", which no choice offers",
-                                ListText(node->key(), *offered)});
+                                ListText(node->key(), *offered), std::nullopt});
         }
     }
     return findings;
@@ -149,7 +148,7 @@ std::vector<Finding> BitsOutsideMasks(const hvl::DatabaseImage& image, const std
             findings.push_back({"bits-outside-mask", at, ItemOf(nodeItems, at),
                                 "on " + ReadsOf(image, selector) + ": case " + Hex(choice->tail) +
                                     ", with bits " + Hex(choice->tail & ~mask.tail) + " outside the mask",
-                                "a value within the mask " + Hex(mask.tail)});
+                                "a value within the mask " + Hex(mask.tail), std::nullopt});
         }
     });
     return findings;

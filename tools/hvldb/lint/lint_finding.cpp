@@ -9,14 +9,22 @@
 
 namespace hvldb {
 
-NodeLocator NoModelLines() {
-    return [](uint32_t) { return std::optional<std::string>(); };
+ModelLineLocator NoModelLines() {
+    return [](const Finding&) { return std::optional<std::string>(); };
 }
 
-std::string FindingText(const Finding& finding, const NodeLocator& locate) {
-    std::string where = "image";
-    if (finding.node) where = locate(*finding.node).value_or("node " + std::to_string(*finding.node));
-    return where + ": " + HexId(finding.item) + " " + finding.found + "; " + finding.expected;
+std::string FindingWhere(const Finding& finding, const ModelLineLocator& locate) {
+    if (const auto line = locate(finding)) return *line;
+    if (finding.node) return "node " + std::to_string(*finding.node);
+    if (finding.row) {
+        return (finding.row->table == TableRow::Table::ChoiceList ? "choice list " : "layout key row ") +
+               std::to_string(finding.row->index);
+    }
+    return "image";
+}
+
+std::string FindingText(const Finding& finding, const ModelLineLocator& locate) {
+    return FindingWhere(finding, locate) + ": " + HexId(finding.item) + " " + finding.found + "; " + finding.expected;
 }
 
 std::string FindingKey(const Finding& finding) {

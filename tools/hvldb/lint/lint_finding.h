@@ -11,6 +11,13 @@
 
 namespace hvldb {
 
+// A row of a side table that a finding about no node is about.
+struct TableRow {
+    enum class Table : uint8_t { ChoiceList, LayoutKey };
+    Table table;
+    uint32_t index;  // the row's position in its table
+};
+
 // One finding: what was found where, and what the model was expected to say.
 struct Finding {
     std::string rule;               // the rule that found it ("dead-case", ...)
@@ -18,17 +25,23 @@ struct Finding {
     uint16_t item = 0;              // the item it concerns
     std::string found;
     std::string expected;
+    std::optional<TableRow> row;    // the side-table row it is about, where it is about no node
 };
 
-// The model line a node was made by ("model/model_drv.cpp:109"), where known.
-using NodeLocator = std::function<std::optional<std::string>(uint32_t node)>;
+// The model line that made a finding's node or table row
+// ("model/model_drv.cpp:109"), where known.
+using ModelLineLocator = std::function<std::optional<std::string>(const Finding& finding)>;
 
-// A locator that knows no model lines: findings name their nodes.
-NodeLocator NoModelLines();
+// A locator that knows no model lines: findings name their nodes and rows.
+ModelLineLocator NoModelLines();
 
-// "model/model_drv.cpp:109: 0x1008 found; expected", or with "node 12"
-// (or "image") in place of the model line where it is not known.
-std::string FindingText(const Finding& finding, const NodeLocator& locate);
+// Where a finding is: its model line ("model/model_drv.cpp:109"), else its
+// node ("node 12") or table row ("choice list 2", "layout key row 3"), else
+// "image".
+std::string FindingWhere(const Finding& finding, const ModelLineLocator& locate);
+
+// "model/model_drv.cpp:109: 0x1008 found; expected", FindingWhere first.
+std::string FindingText(const Finding& finding, const ModelLineLocator& locate);
 
 // The part of a finding that stays when the model's lines move: the rule,
 // the item and what was found. An accepted-findings file lists these.

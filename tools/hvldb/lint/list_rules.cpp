@@ -64,6 +64,14 @@ struct Tally {
 
 }  // namespace
 
+std::optional<uint32_t> StaticListOf(const hvl::DatabaseImage& image, uint32_t setting) {
+    const hvl::ChoiceListTable& lists = image.choiceLists;
+    for (uint32_t l = 0; lists.settingIndex != nullptr && l < lists.listCount; ++l) {
+        if (lists.settingIndex[l] == setting) return l;
+    }
+    return std::nullopt;
+}
+
 std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
     std::vector<Finding> findings;
     for (const SweepItem& item : SweepItems(image)) {
@@ -85,9 +93,13 @@ std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
             }
             return true;
         });
-        // A static list without a default pair has no node of its own.
+        // A static list has no node of its own: its findings are about its row.
         const std::optional<uint32_t> root =
             item.starts.empty() ? std::nullopt : std::optional<uint32_t>(item.starts.front().node);
+        std::optional<TableRow> listRow;
+        if (row->route == hvl::DrvRoute::StaticList) {
+            if (const auto list = StaticListOf(image, row->valueSetting)) listRow = TableRow{TableRow::Table::ChoiceList, *list};
+        }
         if (outside.count != 0) {
             const auto pairStart = hvl::ItemIndexPosition(image, row->defaultPair);
             const std::optional<uint32_t> pairRoot =
@@ -95,11 +107,11 @@ std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
             findings.push_back({"default-outside-list", pairRoot, item.id,
                                 "default " + std::to_string(outsideValue) + " from " + HexId(row->defaultPair) +
                                     " is not in the list " + outside.Under(),
-                                "a default the list holds"});
+                                "a default the list holds", pairRoot ? std::nullopt : listRow});
         }
         if (empty.count != 0) {
             findings.push_back({"empty-list", root, item.id, "answers an empty list " + empty.Under(),
-                                "at least one entry wherever the list answers"});
+                                "at least one entry wherever the list answers", root ? std::nullopt : listRow});
         }
     }
     return findings;

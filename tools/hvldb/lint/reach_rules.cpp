@@ -89,18 +89,18 @@ std::vector<Finding> UnreachedNodes(const hvl::DatabaseImage& image, std::option
             if (reached.leaves.contains(leaf)) continue;
             findings.push_back({"unreached-leaf", leaf, item.id,
                                 LeafText(image, leaf) + " answers under no combination of the settings its trees test",
-                                "a leaf some request reaches"});
+                                "a leaf some request reaches", std::nullopt});
         }
         for (std::size_t s = 0; s < item.starts.size(); ++s) {
             if (reached.startAnswered[s]) continue;
             if (route == hvl::DrvRoute::Bundle) {
                 findings.push_back({"unreached-member", item.starts[s].node, item.id,
                                     "member " + std::to_string(s) + " yields no fragment under any combination",
-                                    "a member that some request takes a fragment from"});
+                                    "a member that some request takes a fragment from", std::nullopt});
             } else if (route == hvl::DrvRoute::Plain && s == 0) {
                 findings.push_back({"silent-item", item.starts[s].node, item.id,
                                     "answers under no combination of the settings its tree tests",
-                                    "an item that some request is answered"});
+                                    "an item that some request is answered", std::nullopt});
             }
         }
     }
@@ -116,7 +116,8 @@ std::vector<Finding> ShadowedLayoutRows(const hvl::DatabaseImage& image) {
         if (fresh) continue;
         findings.push_back({"unreached-row", std::nullopt, LayoutItem(),
                             "layout key row " + std::to_string(r) + " has the key of row " + std::to_string(at->second),
-                            "a key no earlier row holds (the first matching row answers)"});
+                            "a key no earlier row holds (the first matching row answers)",
+                            TableRow{TableRow::Table::LayoutKey, r}});
     }
     return findings;
 }

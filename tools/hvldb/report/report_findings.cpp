@@ -2,7 +2,7 @@
 #include <string>
 
 #include "accepted_findings.h"
-#include "builtin_model_lines.h"
+#include "model_lines.h"
 #include "image/builtin_image.h"
 #include "lint.h"
 #include "report_html.h"
@@ -12,7 +12,7 @@ namespace hvldb {
 
 void AddFindingsPage(std::vector<ReportFile>& files, const std::vector<Finding>& findings) {
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
-    const NodeLocator locate = BuiltinModelLines(image);
+    const ModelLineLocator locate = BuiltinModelLines(image);
     std::string unused;
     const AcceptedFindings accepted =
         ParseAcceptedFindings(BuiltinAcceptedFindingsText(), &unused).value_or(AcceptedFindings{});
@@ -25,10 +25,8 @@ void AddFindingsPage(std::vector<ReportFile>& files, const std::vector<Finding>&
         std::string rows;
         for (const Finding& finding : findings) {
             if (finding.rule != rule.name) continue;
-            const auto where = finding.node ? locate(*finding.node) : std::nullopt;
             const auto reason = accepted.find(FindingKey(finding));
-            rows += "<tr><td>" + HtmlEscape(where.value_or(finding.node ? "node " + std::to_string(*finding.node)
-                                                                       : std::string("image"))) +
+            rows += "<tr><td>" + HtmlEscape(FindingWhere(finding, locate)) +
                     "</td><td>" + ItemLink(finding.item) + "</td><td>" + HtmlEscape(finding.found) + "</td><td>" +
                     HtmlEscape(finding.expected) + "</td><td>" +
                     (reason != accepted.end() ? HtmlEscape(reason->second) : std::string("not accepted")) +

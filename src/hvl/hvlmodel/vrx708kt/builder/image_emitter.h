@@ -11,8 +11,9 @@ namespace hvl::imagegen {
 // arrays holding tables, guarded by the image format version.
 std::string EmitImageSource(const LaidOutImage& image);
 
-// The source of a translation unit that defines BuiltinNodeOrigins() over
-// the model line of each node (builder/node_origins.h), for the tools.
+// The source of a translation unit that defines BuiltinNodeOrigins() and the
+// side-table rows' origins over the model line of each (builder/node_origins.h),
+// for the tools.
 std::string EmitOriginsSource(const LaidOutImage& image);
 
 }  // namespace hvl::imagegen

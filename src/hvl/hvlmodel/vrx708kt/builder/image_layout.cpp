@@ -87,7 +87,7 @@ public:
         PlacePools(tables);
         FillNodes(tables, image.origins);
         FillIndex(tables);
-        FillSideTables(tables);
+        FillSideTables(image);
         return ok_;
     }
 
@@ -272,8 +272,10 @@ private:
         }
     }
 
-    void FillSideTables(ImageTables& tables) {
+    void FillSideTables(LaidOutImage& image) {
+        ImageTables& tables = image.tables;
         for (const auto& list : model_.choiceLists) {
+            image.choiceListOrigins.push_back(list.origin);
             tables.choiceSettingIndex.push_back(list.setting);
             tables.choiceListLength.push_back(static_cast<uint16_t>(list.values.size()));
             tables.choiceListStart.push_back(static_cast<int32_t>(tables.choiceValues.size()));
@@ -299,6 +301,8 @@ private:
         }
         const LayoutModel& layout = model_.layout;
         tables.layoutKeys = layout.keys;
+        image.layoutKeyOrigins = layout.keyOrigins;
+        image.layoutKeyOrigins.resize(layout.keys.size());
         for (const auto& record : layout.recordsA) {
             tables.layoutRecordsA.insert(tables.layoutRecordsA.end(), record.begin(), record.end());
         }

@@ -13,7 +13,9 @@ namespace hvl::imagegen {
 // that point at the line to fix.
 struct LaidOutImage {
     ImageTables tables;
-    std::vector<Origin> origins;  // parallel to tables.nodes
+    std::vector<Origin> origins;            // parallel to tables.nodes
+    std::vector<Origin> choiceListOrigins;  // parallel to tables.choiceSettingIndex
+    std::vector<Origin> layoutKeyOrigins;   // parallel to tables.layoutKeys
 };
 
 // Lays the model out: node 0 is a Sequence over the top-level trees, which

@@ -390,6 +390,18 @@ void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where wher
     model.bundles.push_back(BundleModel{id, std::move(members), OriginOf(where)});
 }
 
+void ChoiceList(ImageModel& model, uint16_t setting, std::vector<ChoiceValue> values, Where where) {
+    model.choiceLists.push_back(ChoiceListModel{setting, std::move(values), OriginOf(where)});
+}
+
+void LayoutRow(ImageModel& model, const LayoutKey& key, Where where) {
+    LayoutModel& layout = model.layout;
+    // Rows added without a call of their own have no model line.
+    layout.keyOrigins.resize(layout.keys.size());
+    layout.keys.push_back(key);
+    layout.keyOrigins.push_back(OriginOf(where));
+}
+
 void ModelProblem(ImageModel& model, std::string message, Where where) {
     model.problems.push_back(ModelError{OriginOf(where), std::move(message)});
 }

@@ -122,6 +122,7 @@ struct ChoiceValue {
 struct ChoiceListModel {
     uint16_t setting;
     std::vector<ChoiceValue> values;
+    Origin origin;
 };
 struct BundleModel {
     uint16_t id;
@@ -135,6 +136,7 @@ struct ItemModel {
 };
 struct LayoutModel {
     std::vector<LayoutKey> keys;
+    std::vector<Origin> keyOrigins;  // parallel to keys where LayoutRow made them
     std::vector<std::array<uint8_t, kLayoutRecordASize>> recordsA;
     std::vector<std::array<uint8_t, kLayoutRecordBSize>> recordsB;
     std::vector<std::array<uint8_t, kLayoutRecordCSize>> recordsC;
@@ -159,6 +161,11 @@ void ItemOverEveryTree(ImageModel& model, uint16_t id, Where where = Where::curr
 // Several items answered from one shared root.
 void Items(ImageModel& model, std::vector<uint16_t> ids, Ref root, Where where = Where::current());
 void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where where = Where::current());
+// Adds the static choice list of setting, its choices in the order offered.
+void ChoiceList(ImageModel& model, uint16_t setting, std::vector<ChoiceValue> values,
+                Where where = Where::current());
+// Adds a layout key row, after the rows already there (the first matching row answers).
+void LayoutRow(ImageModel& model, const LayoutKey& key, Where where = Where::current());
 
 // Notes a mistake that the model's own code finds while it writes the
 // model (a figure missing from one of its tables), at the calling line.

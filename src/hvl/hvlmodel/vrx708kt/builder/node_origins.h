@@ -1,6 +1,6 @@
-// node_origins.h - the model line behind each node of the built-in image,
-// for the tools: hvl_imagegen writes the table beside the image's, into a
-// library the tools link and the shipped library never does.
+// node_origins.h - the model line behind each node and side-table row of the
+// built-in image, for the tools: hvl_imagegen writes the tables beside the
+// image's, into a library the tools link and the shipped library never does.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ struct NodeOrigin {
 
 // One origin per node of the built-in image, by node index.
 std::span<const NodeOrigin> BuiltinNodeOrigins();
+// One origin per static choice list, and per layout key row, of the
+// built-in image, in the order of its tables.
+std::span<const NodeOrigin> BuiltinChoiceListOrigins();
+std::span<const NodeOrigin> BuiltinLayoutKeyOrigins();
 
 // A model path as the compiler named it, from its "model/" folder on
 // ("/src/.../vrx708kt/model/model_drv.cpp" -> "model/model_drv.cpp"); any
