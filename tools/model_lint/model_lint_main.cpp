@@ -41,8 +41,13 @@ int main(int argc, char** argv) {
     }
     // A model the generator refuses is not checked for meaning: its
     // mistakes are the ones to fix first.
-    if (!laidOut || !hvl::VerifyImage(image.tables.View()).Passed()) {
-        std::fprintf(stderr, "hvl_model_lint: the model does not make a valid image (hvl_imagegen says why)\n");
+    const hvl::ImageVerification verification =
+        laidOut ? hvl::VerifyImage(image.tables.View()) : hvl::ImageVerification{};
+    for (const auto& problem : verification.problems) {
+        std::fprintf(stderr, "hvl_model_lint: error: %s\n", problem.message.c_str());
+    }
+    if (!laidOut || !verification.Passed()) {
+        std::fprintf(stderr, "hvl_model_lint: the model does not make a valid image\n");
         return 1;
     }
     return hvldb::ReportFindings(hvldb::LintImage(image.tables.View()), *accepted, hvldb::LaidOutModelLines(image),

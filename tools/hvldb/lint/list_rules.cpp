@@ -13,6 +13,7 @@
 #include "request_args.h"
 #include "sweep_answers.h"
 #include "sweep_items.h"
+#include "walk_trace.h"
 
 namespace hvldb {
 namespace {
@@ -80,6 +81,7 @@ std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
         Tally outside;
         Tally empty;
         int32_t outsideValue = 0;
+        std::optional<uint32_t> outsideLeaf;  // the pair's leaf that gave the first such default
         ForEachSweepAssignment(image, item, [&](Assignment& assignment) {
             const OwnedRequest request(SweepRequestArgs(assignment));
             const auto values = ListValues(image, item.id, request.record());
@@ -88,7 +90,14 @@ std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
             if (!hvl::MarksDefault(*row)) return true;
             const auto value = DefaultValue(image, row->defaultPair, request.record());
             if (value && std::find(values->begin(), values->end(), *value) == values->end()) {
-                if (outside.count == 0) outsideValue = *value;
+                if (outside.count == 0) {
+                    outsideValue = *value;
+                    const auto pairStart = hvl::ItemIndexPosition(image, row->defaultPair);
+                    if (pairStart < image.itemCount) {
+                        const WalkStart start{image.itemRoots[pairStart], row->defaultPair};
+                        outsideLeaf = TraceWalk(image, start, *request.record()).answer;
+                    }
+                }
                 outside.Add(ArgumentsText(assignment));
             }
             return true;
@@ -101,13 +110,12 @@ std::vector<Finding> DefaultsOutsideLists(const hvl::DatabaseImage& image) {
             if (const auto list = StaticListOf(image, row->valueSetting)) listRow = TableRow{TableRow::Table::ChoiceList, *list};
         }
         if (outside.count != 0) {
-            const auto pairStart = hvl::ItemIndexPosition(image, row->defaultPair);
-            const std::optional<uint32_t> pairRoot =
-                pairStart < image.itemCount ? std::optional<uint32_t>(image.itemRoots[pairStart]) : root;
-            findings.push_back({"default-outside-list", pairRoot, item.id,
+            // At the pair's leaf that named the value, the line to fix.
+            const std::optional<uint32_t> at = outsideLeaf ? outsideLeaf : root;
+            findings.push_back({"default-outside-list", at, item.id,
                                 "default " + std::to_string(outsideValue) + " from " + HexId(row->defaultPair) +
                                     " is not in the list " + outside.Under(),
-                                "a default the list holds", pairRoot ? std::nullopt : listRow});
+                                "a default the list holds", at ? std::nullopt : listRow});
         }
         if (empty.count != 0) {
             findings.push_back({"empty-list", root, item.id, "answers an empty list " + empty.Under(),
