@@ -10,6 +10,7 @@
 
 #include "answering.h"
 #include "builder/image_layout.h"
+#include "builder/located_problems.h"
 #include "builder/model_builder.h"
 #include "engine/item_lookup.h"
 #include "fake_platform.h"
@@ -102,6 +103,28 @@ TEST(ModelBuilder, ABrokenModelGetsOneMessageAtTheLineAtFault) {
         EXPECT_EQ(errors[0].origin.line, line);
         EXPECT_EQ(errors[0].message, broken.message);
     }
+}
+
+// What only the verifier finds is placed at the model line too: a node's at
+// the call that made it, a layout key row's at its LayoutRow call.
+TEST(ModelBuilder, VerifierProblemsAreLocatedAtTheirModelLines) {
+    ImageModel m;
+    ItemOverEveryTree(m, kFragmentItem);
+    m.layout.recordsA.push_back({});
+    m.layout.recordsB.push_back({});
+    m.layout.recordsC.push_back({});
+    m.layout.recordsD.push_back({});
+    LayoutRow(m, LayoutKey{});
+    LayoutRow(m, LayoutKey{}); const uint32_t repeated = Line();
+    LaidOutImage laidOut;
+    std::vector<ModelError> errors;
+    ASSERT_TRUE(LayOutImage(m, laidOut, errors)) << Listed(errors);
+    const std::vector<ModelError> located = LocatedProblems(VerifyImage(laidOut.tables.View()), laidOut);
+    ASSERT_EQ(located.size(), 1u) << Listed(located);
+    EXPECT_EQ(located[0].origin.file, __builtin_FILE());
+    EXPECT_EQ(located[0].origin.line, repeated);
+    EXPECT_EQ(located[0].message, "layout key row 1: found the six keys of an earlier row; expected unique rows (a "
+                                  "repeated row is never reached)");
 }
 
 // Item 0x0008 names the printer-data value of setting 7 "Mode"; 0x2001

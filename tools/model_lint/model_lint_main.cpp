@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builder/image_layout.h"
+#include "builder/located_problems.h"
 #include "lint.h"
 #include "lint_report.h"
 #include "model/model.h"
@@ -35,17 +36,12 @@ int main(int argc, char** argv) {
     hvl::imagegen::LaidOutImage image;
     std::vector<hvl::imagegen::ModelError> errors;
     const bool laidOut = hvl::imagegen::LayOutImage(model, image, errors);
-    for (const auto& mistake : errors) {
-        std::fprintf(stderr, "%s:%u: error: %s\n", mistake.origin.file.c_str(), mistake.origin.line,
-                     mistake.message.c_str());
-    }
+    hvl::imagegen::PrintModelErrors(stderr, "hvl_model_lint", errors);
     // A model the generator refuses is not checked for meaning: its
     // mistakes are the ones to fix first.
     const hvl::ImageVerification verification =
         laidOut ? hvl::VerifyImage(image.tables.View()) : hvl::ImageVerification{};
-    for (const auto& problem : verification.problems) {
-        std::fprintf(stderr, "hvl_model_lint: error: %s\n", problem.message.c_str());
-    }
+    hvl::imagegen::PrintModelErrors(stderr, "hvl_model_lint", hvl::imagegen::LocatedProblems(verification, image));
     if (!laidOut || !verification.Passed()) {
         std::fprintf(stderr, "hvl_model_lint: the model does not make a valid image\n");
         return 1;

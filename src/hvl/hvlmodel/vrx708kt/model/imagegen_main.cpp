@@ -14,16 +14,10 @@
 #include "verifier/image_verifier.h"
 #include "builder/image_emitter.h"
 #include "builder/image_layout.h"
+#include "builder/located_problems.h"
 #include "model/model.h"
 
 namespace {
-
-using hvl::imagegen::Origin;
-
-void PrintError(const Origin& origin, const std::string& message) {
-    std::fprintf(stderr, "%s:%u: error: %s\n", origin.file.c_str(), origin.line, message.c_str());
-}
-
 
 bool WriteFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
@@ -54,21 +48,13 @@ int main(int argc, char** argv) {
     hvl::imagegen::LaidOutImage image;
     std::vector<hvl::imagegen::ModelError> errors;
     const bool laidOut = hvl::imagegen::LayOutImage(model, image, errors);
-    for (const auto& error : errors) {
-        PrintError(error.origin, error.message);
-    }
+    hvl::imagegen::PrintModelErrors(stderr, "hvl_imagegen", errors);
     if (!laidOut) {
         return 1;
     }
 
     const hvl::ImageVerification verification = hvl::VerifyImage(image.tables.View());
-    for (const auto& problem : verification.problems) {
-        if (problem.node != hvl::kNoNode && problem.node < image.origins.size()) {
-            PrintError(image.origins[problem.node], problem.message);
-        } else {
-            std::fprintf(stderr, "hvl_imagegen: error: %s\n", problem.message.c_str());
-        }
-    }
+    hvl::imagegen::PrintModelErrors(stderr, "hvl_imagegen", hvl::imagegen::LocatedProblems(verification, image));
     if (!verification.Passed()) {
         return 1;
     }

@@ -20,6 +20,7 @@ namespace hvl {
 
 constexpr uint32_t kNoNode = 0xFFFFFFFFu;
 constexpr uint32_t kNoItem = 0xFFFFFFFFu;
+constexpr uint32_t kNoRow = 0xFFFFFFFFu;
 
 // One violated invariant. message names the item and node, what was found
 // and what was expected.
@@ -27,6 +28,8 @@ struct ImageProblem {
     uint32_t node;  // the node at fault, or kNoNode
     uint32_t item;  // the item whose tree holds the node (first in index order), or kNoItem
     std::string message;
+    uint32_t choiceList = kNoRow;    // the static choice list at fault, or kNoRow
+    uint32_t layoutKeyRow = kNoRow;  // the layout key row at fault, or kNoRow
 };
 
 // Figures of an image, for reports.

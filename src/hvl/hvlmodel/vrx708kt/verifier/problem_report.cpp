@@ -19,7 +19,7 @@ std::string Hex(uint32_t value, int width) {
 
 void Report(VerifierContext& ctx, const ProblemSite& site, const std::string& found, const std::string& expected) {
     if (ctx.verdictOnly) {
-        if (ctx.out.problems.empty()) ctx.out.problems.push_back(ImageProblem{site.node, kNoItem, {}});
+        if (ctx.out.problems.empty()) ctx.out.problems.push_back(ImageProblem{site.node, kNoItem, {}, site.choiceList, site.layoutKeyRow});
         return;
     }
     if (ctx.out.problems.size() >= kMostProblems) return;
@@ -31,7 +31,8 @@ void Report(VerifierContext& ctx, const ProblemSite& site, const std::string& fo
                 std::to_string(site.node) + " (" + KindText(KindAt(ctx, site.node)) + ")" +
                 (site.subject.empty() ? "" : " " + site.subject);
     }
-    ctx.out.problems.push_back(ImageProblem{site.node, item, where + ": found " + found + "; expected " + expected});
+    ctx.out.problems.push_back(ImageProblem{site.node, item, where + ": found " + found + "; expected " + expected,
+                                          site.choiceList, site.layoutKeyRow});
 }
 
 }  // namespace hvl::verify

@@ -79,7 +79,7 @@ void CheckChoiceLists(VerifierContext& ctx) {
         if (start < 0 || !SliceFits(static_cast<uint32_t>(start), c.length[i], c.valueCount)) {
             const std::string list = "choice list " + std::to_string(i) + " (setting " +
                                      std::to_string(c.settingIndex[i]) + ")";
-            Report(ctx, {kNoNode, list},
+            Report(ctx, {kNoNode, list, i, kNoRow},
                    "values " + std::to_string(start) + " + " + std::to_string(c.length[i]),
                    "a slice within the " + std::to_string(c.valueCount) + " choice values");
         }
@@ -123,7 +123,7 @@ void CheckLayout(VerifierContext& ctx) {
     std::set<std::array<int16_t, 6>> rows;
     for (uint32_t i = 0; i < l.keyCount; ++i) {
         const LayoutKey& k = l.keys[i];
-        const ProblemSite row{kNoNode, "layout key row " + std::to_string(i)};
+        const ProblemSite row{kNoNode, "layout key row " + std::to_string(i), kNoRow, i};
         const std::pair<uint16_t, uint32_t> records[] = {
             {k.recordA, l.recordACount}, {k.recordB, l.recordBCount},
             {k.recordC, l.recordCCount}, {k.recordD, l.recordDCount}};

@@ -28,9 +28,11 @@ struct VerifierContext {
 struct ProblemSite {
     uint32_t node = kNoNode;
     std::string subject;
+    uint32_t choiceList = kNoRow;    // for a problem of a static choice list
+    uint32_t layoutKeyRow = kNoRow;  // for a problem of a layout key row
 };
 
-inline ProblemSite AtNode(uint32_t node) { return ProblemSite{node, {}}; }
+inline ProblemSite AtNode(uint32_t node) { return ProblemSite{node, {}, kNoRow, kNoRow}; }
 
 // Every problem is reported here: where it lies, what was found and what was expected.
 void Report(VerifierContext& ctx, const ProblemSite& site, const std::string& found, const std::string& expected);
