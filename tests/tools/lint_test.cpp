@@ -70,7 +70,7 @@ const BrokenModel kBrokenModels[] = {
      "match decides)"},
     {"a case value the setting's static list never offers",
      [](ImageModel& m) {
-         m.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+         StaticList(m, 7, {{1, 100}, {2, 200}});
          const Ref one = Int8(0x0010, {1});
          Item(m, 0x0010, Switch(7, {Case(1, one),
                                     Case(3, one), Default(one)})); return Line();
@@ -101,7 +101,7 @@ const BrokenModel kBrokenModels[] = {
     {"a static list that answers with no entry",
      [](ImageModel& m) {
          Item(m, 0x0010, Int8(0x0010, {1}));
-         m.choiceLists.push_back({5, {}});
+         StaticList(m, 5, {});
          return 0u;
      },
      "empty-list image: 0x100F answers an empty list under -; at least one entry wherever the list answers"},
@@ -149,7 +149,7 @@ TEST(Lint, EachRuleFindsItsFaultOnceAtTheLineAtFault) {
 
 TEST(Lint, AModelWithoutTheFaultsHasNoFinding) {
     ImageModel model;
-    model.choiceLists.push_back({7, {{1, 100}, {2, 200}}});
+    StaticList(model, 7, {{1, 100}, {2, 200}});
     const Ref one = Int8(0x0010, {1});
     Item(model, 0x0010, Switch(7, {Case(1, one), Range(2, 3, Int8(0x0010, {2})), Default(Int8(0x0010, {3}))}));
     Item(model, 0x1014, Int8(0x1014, {1, 2}));

@@ -390,6 +390,24 @@ void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where wher
     model.bundles.push_back(BundleModel{id, std::move(members), OriginOf(where)});
 }
 
+void StaticList(ImageModel& model, uint16_t setting, std::vector<ChoiceValue> values, Where where) {
+    model.choiceLists.push_back(ChoiceListModel{setting, std::move(values), OriginOf(where)});
+}
+
+void LayoutTable(ImageModel& model, LayoutModel layout, Where where) {
+    model.layout = std::move(layout);
+    model.layout.origin = OriginOf(where);
+}
+
+void Describe(ImageModel& model, uint16_t id, Answer form, std::string text, Where where) {
+    model.descriptions.push_back(ItemDescription{id, form, std::move(text), OriginOf(where)});
+}
+
+void DescribeSetting(ImageModel& model, uint16_t setting, std::string text, std::vector<SettingCode> codes,
+                     Where where) {
+    model.settings.push_back(SettingDescription{setting, std::move(text), std::move(codes), OriginOf(where)});
+}
+
 void ModelProblem(ImageModel& model, std::string message, Where where) {
     model.problems.push_back(ModelError{OriginOf(where), std::move(message)});
 }

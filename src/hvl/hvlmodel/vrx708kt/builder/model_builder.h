@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/model_catalogue.h"
 #include "image/database_image.h"
 #include "image/image_graph.h"
 
@@ -122,6 +123,7 @@ struct ChoiceValue {
 struct ChoiceListModel {
     uint16_t setting;
     std::vector<ChoiceValue> values;
+    Origin origin;
 };
 struct BundleModel {
     uint16_t id;
@@ -139,6 +141,26 @@ struct LayoutModel {
     std::vector<std::array<uint8_t, kLayoutRecordBSize>> recordsB;
     std::vector<std::array<uint8_t, kLayoutRecordCSize>> recordsC;
     std::vector<std::array<uint8_t, kLayoutRecordDSize>> recordsD;
+    Origin origin;
+};
+
+// What the model says an item is and how its answer reads, for the tools.
+struct ItemDescription {
+    uint16_t id;
+    Answer form;
+    std::string text;
+    Origin origin;
+};
+struct SettingCode {
+    int32_t value;
+    std::string name;
+};
+// A setting the model names, and the names of its codes.
+struct SettingDescription {
+    uint16_t setting;
+    std::string text;
+    std::vector<SettingCode> codes;
+    Origin origin;
 };
 
 struct ImageModel {
@@ -147,6 +169,8 @@ struct ImageModel {
     std::vector<ChoiceListModel> choiceLists;
     std::vector<BundleModel> bundles;
     LayoutModel layout;
+    std::vector<ItemDescription> descriptions;
+    std::vector<SettingDescription> settings;
     std::vector<ModelError> problems;  // noted by the model's own code while it was written
 };
 
@@ -159,6 +183,20 @@ void ItemOverEveryTree(ImageModel& model, uint16_t id, Where where = Where::curr
 // Several items answered from one shared root.
 void Items(ImageModel& model, std::vector<uint16_t> ids, Ref root, Where where = Where::current());
 void Bundle(ImageModel& model, uint16_t id, std::vector<Ref> members, Where where = Where::current());
+// The static choice list of a setting, searched in the order the calls come.
+void StaticList(ImageModel& model, uint16_t setting, std::vector<ChoiceValue> values,
+                Where where = Where::current());
+// The layout table, answered as item 0x101E.
+void LayoutTable(ImageModel& model, LayoutModel layout, Where where = Where::current());
+
+// Says what item id is and in which form it answers, written beside its
+// tree (or its side table). The text states what the item holds, never a
+// meaning the model does not establish.
+void Describe(ImageModel& model, uint16_t id, Answer form, std::string text,
+              Where where = Where::current());
+// Names a setting and those of its codes that have a name.
+void DescribeSetting(ImageModel& model, uint16_t setting, std::string text,
+                     std::vector<SettingCode> codes = {}, Where where = Where::current());
 
 // Notes a mistake that the model's own code finds while it writes the
 // model (a figure missing from one of its tables), at the calling line.
@@ -171,6 +209,13 @@ void ModelProblem(ImageModel& model, std::string message, Where where = Where::c
 // is a leaf, else the first item in id order whose tree holds it. False
 // when it added any.
 [[nodiscard]] bool CheckModel(const ImageModel& model, std::vector<ModelError>& errors);
+
+// Collects the mistakes of the model's catalogue: an item of the index, a
+// bundle, a static list or the layout table without a description, a
+// description of an item nothing answers, one given twice, one whose form
+// contradicts the item's leaves or its Drv route, and a setting or code
+// named twice. False when it added any.
+[[nodiscard]] bool CheckCatalogue(const ImageModel& model, std::vector<ModelError>& errors);
 
 // How messages write an item or bundle id: "0x1019".
 std::string IdText(uint16_t id);
