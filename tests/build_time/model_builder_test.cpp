@@ -127,6 +127,100 @@ TEST(ModelBuilder, VerifierProblemsAreLocatedAtTheirModelLines) {
                                   "repeated row is never reached)");
 }
 
+// The catalogue: every item that something answers is described once, in
+// the form its leaves or its Drv route give, and a mistake is reported at
+// the line that has to change.
+const BrokenModel kBadCatalogues[] = {
+    {"indexed item without a description",
+     [](ImageModel& m) {
+         Item(m, 0x0002, Text(0x0002, "1.50"));
+         Describe(m, 0x0002, Answer::Text, "version");
+         Item(m, 0x0004, Int8(0x0004, {1})); return Line();
+     },
+     "item 0x0004: found no description; expected a Describe call with its form and what it holds"},
+    {"bundle without a description",
+     [](ImageModel& m) {
+         const Ref reset = Bytes(kFragmentItem, {0x1B, 0x40});
+         ItemOverEveryTree(m, kFragmentItem);
+         Describe(m, kFragmentItem, Answer::Commands, "fragments");
+         Tree(m, reset);
+         Bundle(m, 0x101B, {reset}); return Line();
+     },
+     "item 0x101B: found no description; expected a Describe call with its form and what it holds"},
+    {"static list without a description",
+     [](ImageModel& m) { ChoiceList(m, 4, {{1, 15002}}); return Line(); },
+     "item 0x100D: found no description; expected a Describe call with its form and what it holds"},
+    {"form against the leaves",
+     [](ImageModel& m) {
+         Item(m, 0x1005, Seq({Int16(0x1005, {1, 2}), Text(0x0002, "x")}));
+         Describe(m, 0x1005, Answer::Text, "pair"); return Line();
+     },
+     "item 0x1005: found the form text; expected numbers, the form of its leaves"},
+    {"leaves of two forms",
+     [](ImageModel& m) {
+         Item(m, 0x1005, Switch(5, {Case(1, Int16(0x1005, {1})), Default(Text(0x1005, "x"))}));
+         Describe(m, 0x1005, Answer::Numbers, "mixed"); return Line();
+     },
+     "item 0x1005: found the form numbers; expected text and numbers, the forms of its leaves"},
+    {"form against the Drv route",
+     [](ImageModel& m) {
+         Item(m, 0x1012, Int8(0x1012, {7, 4}));
+         Describe(m, 0x1012, Answer::Numbers, "choices"); return Line();
+     },
+     "item 0x1012: found the form numbers; expected choice list, choice list route"},
+    {"description of an item nothing answers",
+     [](ImageModel& m) { Describe(m, 0x1013, Answer::ChoiceList, "no static list of setting 7"); return Line(); },
+     "item 0x1013: found a description of an item the model does not answer; expected an item of the index or "
+     "of a Drv side table"},
+    {"item described twice",
+     [](ImageModel& m) {
+         Item(m, 0x0004, Int8(0x0004, {1}));
+         Describe(m, 0x0004, Answer::Numbers, "one");
+         Describe(m, 0x0004, Answer::Numbers, "again"); return Line();
+     },
+     "item 0x0004: found a second description; expected each item described once"},
+    {"setting code named twice",
+     [](ImageModel& m) { DescribeSetting(m, 28, "paper", {{9, "A4"}, {9, "A4 again"}}); return Line(); },
+     "setting 28: found code 9 named twice; expected each code named once"},
+};
+
+TEST(ModelBuilder, ACatalogueMistakeGetsOneMessageAtTheLineAtFault) {
+    for (const BrokenModel& broken : kBadCatalogues) {
+        SCOPED_TRACE(broken.name);
+        ImageModel model;
+        const uint32_t line = broken.write(model);
+        std::vector<ModelError> errors;
+        EXPECT_FALSE(CheckCatalogue(model, errors));
+        ASSERT_EQ(errors.size(), 1u) << Listed(errors);
+        EXPECT_EQ(errors[0].origin.file, __builtin_FILE());
+        EXPECT_EQ(errors[0].origin.line, line);
+        EXPECT_EQ(errors[0].message, broken.message);
+    }
+}
+
+// Every side table counts: a described static list, bundle, layout table
+// and items of the index, computed leaves included, pass.
+TEST(ModelBuilder, ACatalogueThatDescribesEveryAnsweredItemPasses) {
+    ImageModel m;
+    const Ref reset = Bytes(kFragmentItem, {0x1B, 0x40});
+    Tree(m, reset);
+    ItemOverEveryTree(m, kFragmentItem);
+    Describe(m, kFragmentItem, Answer::Commands, "fragments");
+    Bundle(m, 0x101B, {reset});
+    Describe(m, 0x101B, Answer::Commands, "reset");
+    ChoiceList(m, 7, {{7, 15302}});
+    Describe(m, 0x1013, Answer::ChoiceList, "every choice of setting 7");
+    LayoutRow(m, LayoutKey{});
+    Describe(m, 0x101E, Answer::LayoutRecord, "records");
+    Item(m, 0x1004, Switch(28, {Case(256, Computed(0x1004, ComputedKind::MarginTable))}));
+    Describe(m, 0x1004, Answer::Numbers, "four numbers");
+    Item(m, 0x1032, Computed(0x1032, ComputedKind::FlagCommand));
+    Describe(m, 0x1032, Answer::Commands, "a command");
+    DescribeSetting(m, 28, "paper-size code", {{9, "A4"}});
+    std::vector<ModelError> errors;
+    EXPECT_TRUE(CheckCatalogue(m, errors)) << Listed(errors);
+}
+
 // Item 0x0008 names the printer-data value of setting 7 "Mode"; 0x2001
 // answers by that value, 0x2002 by the country code and 0x2003 by ranges of
 // setting 3. The fragment item over every tree and one layout row of empty

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"192 bytes", "w0:  72 0 8 256 1 0 1 0 0 360 360 360", "record B (bytes 48-87), 16-bit words: all 20 zero",
                    "w0:  13 7 3 0 21590 0 27940 0", "record D (bytes 124-171)", "bytes 172-191"}},
         // String arguments are named as the sweep and the report name them.
-        PlainCase{"ItemsNameStringArgumentsAsT", {"items", "root"}, {"LeafText    -              t0\n"}},
+        PlainCase{"ItemsNameStringArgumentsAsT",
+                  {"items", "root"},
+                  {"LeafText    -              t0            printer-data value name of the three-letter code in string 0\n"}},
         // Each count says what it counts: what a caller can ask, the internal
         // items besides, and the index's entries.
         PlainCase{"ItemsCountWhatACallerCanAsk", {"items", "--summary"}, {"140 items a caller can ask: root 26, "}},
@@ -451,7 +455,7 @@ TEST(HvldbItems, ListsEveryAskableItemWithHowItIsAnswered) {
     for (const std::string& id : kRoutedOnly) EXPECT_NE(run.out.find("\n" + id + "  drv"), std::string::npos) << id;
     EXPECT_EQ(run.out.find("0x0002"), std::string::npos);
     // The list is all the output holds; its count goes to stderr.
-    EXPECT_EQ(run.out.find(" items"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" items a caller can ask"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(" items a caller can ask: drv "), std::string::npos) << run.err;
 
     const nlohmann::json json = Json(Hvldb({"items", "--json"}));
@@ -757,9 +761,83 @@ TEST(HvldbReport, RemovesItsOwnStalePagesAndNothingElse) {
     for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(directory / name)) << name;
     EXPECT_TRUE(std::filesystem::exists(directory / "index.html"));
     EXPECT_TRUE(std::filesystem::exists(directory / "item-0x1012.html"));
+    // The model's descriptions on the index and the item's page, and setting
+    // 28's codes by name with the paper table's size.
+    const auto read = [&](const char* name) {
+        std::ifstream in(directory / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string listed = "choices of setting 7 by settings 52 and 5; default from item 0x5002 (choice list)";
+    EXPECT_NE(read("index.html").find(listed), std::string::npos);
+    EXPECT_NE(read("item-0x1012.html").find("<dt>description</dt><dd>" + listed), std::string::npos);
+    EXPECT_NE(read("settings.html").find("<td class=\"num\">9</td><td>A4</td><td class=\"num\">21000, 29700</td>"),
+              std::string::npos);
     std::filesystem::remove_all(directory);
 }
 #endif
+
+// Every item carries the model's description, its declared form and the
+// settings it needs; the count is the library's own: one setting fewer
+// (with the settings that lead the walk to the deepest test) is answered
+// RESULT_BAD_SETTINGS, which says the count, and the count itself is not.
+TEST(HvldbItems, EachItemSaysWhatItIsAndHowManySettingsTheLibraryNeeds) {
+    const nlohmann::json items = Json(Hvldb({"items", "--all", "--json"}));
+    ASSERT_TRUE(items.is_array());
+    std::map<std::string, nlohmann::json> byId;
+    for (const auto& item : items) {
+        EXPECT_TRUE(item["description"].is_string()) << item.dump();
+        EXPECT_TRUE(item["answerType"].is_string()) << item.dump();
+        EXPECT_TRUE(item["settingsNeeded"].is_number_unsigned()) << item.dump();
+        byId[item["item"].get<std::string>()] = item;
+    }
+    struct Row {
+        const char* partition;
+        const char* item;
+        const char* answerType;
+        uint32_t needed;
+        std::vector<std::string> settings;  // -s arguments that reach the deepest test
+    };
+    const Row rows[] = {
+        {"root", "0x0002", "text", 0, {}},
+        {"root", "0x0008", "text", 1, {"0=154"}},
+        {"drv", "0x1003", "numbers", 29, {"28=9"}},
+        {"drv", "0x1001", "numbers", 53, {"28=9"}},
+        {"drv", "0x1004", "numbers", 53, {"28=256"}},                    // computed from settings up to 52
+        {"drv", "0x100C", "choice list", 5, {}},                         // dependent values read with setting 4
+        {"drv", "0x1012", "choice list", 53, {}},
+        {"drv", "0x1017", "choice list", 82, {"4=1", "9=0", "5=1", "81=0"}},  // its strict default pair
+        {"drv", "0x1018", "commands", 81, {"79=8388608"}},              // the flag command
+        {"drv", "0x101E", "layout record", 82, {}},
+        {"mnt", "0x300B", "commands", 1, {"0=2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        ASSERT_TRUE(byId.contains(row.item));
+        EXPECT_EQ(byId[row.item]["answerType"], row.answerType);
+        EXPECT_EQ(byId[row.item]["settingsNeeded"], row.needed);
+        const auto ask = [&](uint32_t count) {
+            std::vector<std::string> args = {"query", row.partition, row.item, "--settings-count", std::to_string(count)};
+            for (const std::string& setting : row.settings) args.insert(args.end(), {"-s", setting});
+            return Hvldb(args).out;
+        };
+        EXPECT_EQ(ask(row.needed).find("RESULT_BAD_SETTINGS"), std::string::npos) << ask(row.needed);
+        if (row.needed == 0) continue;
+        // --settings-count below the highest -s index is refused, so the
+        // walk's leading settings are dropped once they no longer fit.
+        std::vector<std::string> kept;
+        for (const std::string& setting : row.settings) {
+            if (std::stoul(setting) < row.needed - 1) kept.push_back(setting);
+        }
+        std::vector<std::string> args = {"query", row.partition, row.item, "--settings-count",
+                                         std::to_string(row.needed - 1)};
+        for (const std::string& setting : kept) args.insert(args.end(), {"-s", setting});
+        const std::string shortOne = Hvldb(args).out;
+        EXPECT_NE(shortOne.find("RESULT_BAD_SETTINGS (-3), settings missing or too few: " + std::string(row.item) +
+                                " needs " + std::to_string(row.needed) + " setting"),
+                  std::string::npos)
+            << shortOne;
+    }
+}
 
 // The shipped library loaded at run time answers as the built-in copy does.
 TEST(HvldbLibrary, TheShippedLibraryAnswersAsTheBuiltInCopy) {

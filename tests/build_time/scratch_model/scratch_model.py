@@ -22,6 +22,8 @@ def write(model_dir, out_dir, faults_path):
     model_dir, out_dir = pathlib.Path(model_dir), pathlib.Path(out_dir)
     faults = json.loads(pathlib.Path(faults_path).read_text(encoding="utf-8"))["faults"]
     sources = {p.name: p.read_text(encoding="utf-8") for p in sorted(model_dir.glob("*.cpp"))}
+    # No findings to expect unless the copy is written whole.
+    (out_dir / "expected.txt").unlink(missing_ok=True)
     for number, fault in enumerate(faults, 1):
         name, anchor = fault["file"], fault["anchor"]
         text = sources.get(name)
@@ -46,9 +48,13 @@ def write(model_dir, out_dir, faults_path):
 
 def check(out_dir, command):
     run = subprocess.run(command, capture_output=True, text=True)
-    # The build writes the expected findings with the copy.
-    expected = (pathlib.Path(out_dir) / "expected.txt").read_text(encoding="utf-8").splitlines()
     output = run.stdout + run.stderr
+    # The build writes the expected findings with the copy.
+    expected_path = pathlib.Path(out_dir) / "expected.txt"
+    if not expected_path.exists():
+        print(output)
+        sys.exit("scratch_model.py: the scratch model was not written")
+    expected = expected_path.read_text(encoding="utf-8").splitlines()
     found = sorted(line[len(NOT_ACCEPTED):] for line in output.splitlines() if line.startswith(NOT_ACCEPTED))
     if run.returncode == 0:
         print(output)

@@ -15,6 +15,7 @@ namespace {
 void Record(const hvl::DatabaseImage& image, ItemSummary& summary, const Node& node) {
     if (hvl::IsLeafKind(node.kind)) {
         summary.leafKinds.insert(node.kind);
+        if (node.kind == hvl::KIND_LEAF_COMPUTED) summary.computedKinds.insert(node.count());
         return;
     }
     switch (node.kind) {

@@ -23,6 +23,7 @@ struct ItemSummary {
     std::set<uint32_t> settings;
     std::set<uint32_t> strings;
     std::set<std::string> other;
+    std::set<uint16_t> computedKinds;  // sub-kinds of the computed leaves among them
 };
 
 // Every item of the index, in index order.

@@ -7,6 +7,7 @@
 #include "drv/drv_routes.h"
 #include "image/image_graph.h"
 #include "partitions.h"
+#include "settings_needed.h"
 #include "sweep_items.h"
 
 namespace hvldb {
@@ -81,6 +82,7 @@ std::vector<ListedItem> ListItems(const hvl::DatabaseImage& image, bool internal
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const ListedItem& a, const ListedItem& b) { return a.summary.id < b.summary.id; });
+    for (ListedItem& item : items) item.settingsNeeded = SettingsNeeded(image, item);
     return items;
 }
 

@@ -38,6 +38,7 @@ struct ListedItem {
     std::vector<uint32_t> members;         // a bundle's member nodes
     std::optional<uint16_t> listSetting;   // the setting a static list lists
     uint16_t defaultPair = 0;              // the Internal item naming a list's default; 0 for none
+    uint32_t settingsNeeded = 0;           // the least settingCount the library answers it under
 };
 
 // Every public item in ascending id order, and the Internal items with them

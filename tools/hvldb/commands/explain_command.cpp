@@ -7,6 +7,7 @@
 #include "explain_drawing.h"
 #include "image_nodes.h"
 #include "item_catalog.h"
+#include "item_descriptions.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "result_names.h"
@@ -66,6 +67,9 @@ int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ost
         return kExitUsage;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    if (const auto* description = DescriptionOf(image, *id)) {
+        out << HexId(*id) << ": " << description->text << " (" << hvl::imagegen::AnswerName(description->form) << ")\n";
+    }
     ItemSummary summary;
     if (SummarizeItem(image, *id, &summary)) {
         out << HexId(*id) << " (" << summary.partition << "), root node " << summary.root << '\n';

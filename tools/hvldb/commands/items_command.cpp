@@ -7,6 +7,7 @@
 #include <map>
 
 #include "image/builtin_image.h"
+#include "item_descriptions.h"
 #include "item_listing.h"
 #include "json_output.h"
 #include "partitions.h"
@@ -27,8 +28,14 @@ std::string Join(const Set& values, Format format) {
     return text.empty() ? "-" : text;
 }
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = 7;
 using Row = std::array<std::string, kColumns>;
+
+// The model's description of an item of the built-in image, "-" for none.
+std::string DescriptionText(uint16_t id) {
+    const auto* description = DescriptionOf(hvl::BuiltinImage(), id);
+    return description != nullptr ? description->text : "-";
+}
 
 Row RowOf(const ListedItem& item) {
     const ItemSummary& summary = item.summary;
@@ -39,7 +46,8 @@ Row RowOf(const ListedItem& item) {
             AnswerText(item),
             Join(summary.leafKinds, [](uint8_t kind) { return hvl::KindText(kind); }),
             settings,
-            Join(summary.strings, [](uint32_t s) { return "t" + std::to_string(s); })};
+            Join(summary.strings, [](uint32_t s) { return "t" + std::to_string(s); }),
+            DescriptionText(summary.id)};
 }
 
 // Each column as wide as its widest cell, two spaces apart; the last unpadded.
@@ -71,6 +79,11 @@ nlohmann::ordered_json ItemJson(const ListedItem& item) {
     if (item.answer == AnswerKind::Bundle) json["members"] = item.members;
     if (item.listSetting) json["listSetting"] = *item.listSetting;
     if (item.defaultPair != 0) json["defaultPair"] = HexId(item.defaultPair);
+    const auto* description = DescriptionOf(hvl::BuiltinImage(), summary.id);
+    json["description"] = description != nullptr ? nlohmann::ordered_json(description->text) : nlohmann::ordered_json();
+    json["answerType"] = description != nullptr ? nlohmann::ordered_json(hvl::imagegen::AnswerName(description->form))
+                                                : nlohmann::ordered_json();
+    json["settingsNeeded"] = item.settingsNeeded;
     return json;
 }
 
@@ -132,7 +145,7 @@ int RunItemsCommand(const ItemsOptions& options, std::ostream& out, std::ostream
         for (const ListedItem& item : items) json.push_back(ItemJson(item));
         WriteJson(out, json);
     } else {
-        std::vector<Row> rows{{"item", "partition", "answered by", "leaf kinds", "settings read", "strings read"}};
+        std::vector<Row> rows{{"item", "partition", "answered by", "leaf kinds", "settings read", "strings read", "description"}};
         for (const ListedItem& item : items) rows.push_back(RowOf(item));
         PrintTable(out, rows);
     }

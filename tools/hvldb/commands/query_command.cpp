@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "image/builtin_image.h"
 #include "json_output.h"
 #include "entry_points.h"
 #include "partitions.h"
@@ -13,6 +14,7 @@
 #include "query_runner.h"
 #include "request_args.h"
 #include "result_names.h"
+#include "settings_needed.h"
 #include "value_decoder.h"
 #include "value_json.h"
 #include "value_text.h"
@@ -99,11 +101,25 @@ int BuildRequestArgs(const QueryOptions& options, std::ostream& err, RequestArgs
     return kExitOk;
 }
 
+// How many settings the item needs and the request carries, for an answer
+// of the built-in library; empty for a library loaded at run time, which
+// may need others.
+std::string SettingsHint(const QueryOptions& options, uint16_t id, const OwnedRequest& request) {
+    if (!options.library.empty()) return {};
+    const std::optional<uint32_t> needed = SettingsNeededOf(hvl::BuiltinImage(), id);
+    if (!needed) return {};
+    const uint32_t carried = request.record()->settingCount;
+    return "settings missing or too few: " + HexId(id) + " needs " + std::to_string(*needed) + " setting" +
+           (*needed == 1 ? "" : "s") + ", the request carries " + std::to_string(carried) +
+           " (use -s INDEX=VALUE or --settings-count " + std::to_string(*needed) + ")";
+}
+
 void PrintAnswer(std::ostream& out, const PartitionInfo& partition, uint16_t id, const Answer& answer,
-                 const DecodedValue& value) {
+                 const DecodedValue& value, const std::string& settingsHint) {
     out << partition.name << ' ' << HexId(id) << ": " << ResultName(answer.result) << " (" << answer.result << ")";
     if (answer.result != RESULT_OK) {
-        out << ", " << ResultMeaning(answer.result) << '\n';
+        const bool hinted = answer.result == RESULT_BAD_SETTINGS && !settingsHint.empty();
+        out << ", " << (hinted ? settingsHint : std::string(ResultMeaning(answer.result))) << '\n';
         return;
     }
     out << ", " << answer.size << " byte" << (answer.size == 1 ? "" : "s") << '\n';
@@ -152,7 +168,7 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
     if (options.json) {
         WriteAnswerJson(out, *partition, id, args, request, answer, value);
     } else {
-        PrintAnswer(out, *partition, id, answer, value);
+        PrintAnswer(out, *partition, id, answer, value, SettingsHint(options, id, request));
     }
     return answer.result == RESULT_OK ? kExitOk : kExitNoAnswer;
 }

@@ -130,6 +130,7 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     AddBundlesPage(files, image, items);
     AddLayoutPage(files, image);
     AddCheckPage(files);
+    AddSettingsPage(files, image);
     AddFindingsPage(files, findings);
 
     if (!WriteFiles(directory, files, &why) || !RemoveStaleFiles(directory, files, &why)) {

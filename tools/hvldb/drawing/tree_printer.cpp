@@ -7,6 +7,7 @@
 
 #include "image/image_graph.h"
 #include "image_nodes.h"
+#include "item_descriptions.h"
 #include "leaf_reach.h"
 #include "verifier/image_verifier.h"
 #include "partitions.h"
@@ -50,9 +51,10 @@ public:
             }
             const auto child = NodeAt(image_, next);
             if (child && hvl::IsCaseKind(child->kind)) {
-                Print(child->operand, inner, CaseLead(*child), depth + 1);
+                Print(child->operand, inner, CaseLead(*node, *child), depth + 1);
             } else if (child && child->kind == hvl::KIND_GUARD && node->kind == hvl::KIND_GUARDED_SEQUENCE) {
-                Print(next, inner, "when s" + std::to_string(node->key()) + " == " + std::to_string(child->key()) + ": ",
+                Print(next, inner, "when s" + std::to_string(node->key()) + " == " + std::to_string(child->key()) +
+                                       CodeNote(node->key(), child->key()) + ": ",
                       depth + 1);
             } else {
                 Print(next, inner, "", depth + 1);
@@ -79,10 +81,22 @@ private:
         }
     }
 
-    std::string CaseLead(const Node& node) const {
+    // " (A4)" for a value the catalogue names, else empty.
+    std::string CodeNote(uint16_t setting, int32_t value) const {
+        const std::string name = CodeName(image_, setting, value);
+        return name.empty() ? "" : " (" + name + ")";
+    }
+
+    std::string CaseLead(const Node& selector, const Node& node) const {
         if (!hvl::IsCaseKind(node.kind)) return "";
         if (node.kind == hvl::KIND_DEFAULT_CASE) return "default -> ";
-        if (const auto text = CaseText(image_, node)) return "case " + *text + " -> ";
+        int32_t low = 0;
+        int32_t high = 0;
+        const bool named = selector.kind == hvl::KIND_SETTING_SWITCH && node.kind == hvl::KIND_VALUE_CASE &&
+                           hvl::CaseValues(image_, node.entry(), &low, &high);
+        if (const auto text = CaseText(image_, node)) {
+            return "case " + *text + (named ? CodeNote(selector.key(), low) : "") + " -> ";
+        }
         return node.kind == hvl::KIND_RANGE_CASE ? "range <broken> -> " : "case <broken string> -> ";
     }
 

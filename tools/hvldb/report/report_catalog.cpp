@@ -7,6 +7,7 @@
 #include "image/image_graph.h"
 #include "image_nodes.h"
 #include "item_catalog.h"
+#include "item_descriptions.h"
 #include "item_listing.h"
 #include "leaf_reach.h"
 #include "partitions.h"
@@ -93,6 +94,9 @@ std::vector<ReportItem> ReportItems(const hvl::DatabaseImage& image) {
     for (auto& [id, item] : items) {
         item.trees = ItemTreesOf(image, id);
         item.answeredBy = AnsweredBy(item, image);
+        if (const auto* description = DescriptionOf(image, id)) {
+            item.description = std::string(description->text) + " (" + hvl::imagegen::AnswerName(description->form) + ")";
+        }
         AddRouteLinks(item);
         list.push_back(std::move(item));
     }

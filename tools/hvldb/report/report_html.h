@@ -42,5 +42,6 @@ inline constexpr const char* kBundlesPage = "bundles.html";
 inline constexpr const char* kLayoutPage = "layout.html";
 inline constexpr const char* kCheckPage = "check.html";
 inline constexpr const char* kFindingsPage = "findings.html";
+inline constexpr const char* kSettingsPage = "settings.html";
 
 }  // namespace hvldb

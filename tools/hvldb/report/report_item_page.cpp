@@ -21,6 +21,7 @@ std::string JoinedOrDash(const Set& values, Show show) {
 
 std::string Facts(const ReportItem& item) {
     std::string html = "<dl class=\"facts\">\n";
+    if (!item.description.empty()) html += "<dt>description</dt><dd>" + HtmlEscape(item.description) + "</dd>\n";
     html += "<dt>partition</dt><dd>" + HtmlEscape(item.partition) + "</dd>\n";
     html += "<dt>answered by</dt><dd>" + HtmlEscape(item.answeredBy) + "</dd>\n";
     html += "<dt>leaf kinds</dt><dd>" + JoinedOrDash(item.leafKinds, [](uint8_t k) { return hvl::KindText(k); }) + "</dd>\n";

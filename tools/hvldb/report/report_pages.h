@@ -30,6 +30,7 @@ struct ReportItem {
     uint16_t id = 0;
     std::string partition;          // "root" ... "sm", or "internal"
     std::string answeredBy;         // how the library answers it, one phrase
+    std::string description;        // what the model says it is, with its form; empty for none
     std::set<uint8_t> leafKinds;
     std::set<uint32_t> settings;    // setting indices its answer depends on
     std::set<uint32_t> strings;     // string argument indices
@@ -60,6 +61,9 @@ void AddBundlesPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& im
 std::string LayoutTables(const hvl::DatabaseImage& image);
 void AddLayoutPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);
 void AddCheckPage(std::vector<ReportFile>& files);
+// The settings the image tests, with the values tested, and the codes the
+// model names (setting 28's with the sizes of the paper table).
+void AddSettingsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& image);
 // What `hvldb lint` finds in the built-in model, by rule, each finding at its
 // model line and linked to its item's page.
 void AddFindingsPage(std::vector<ReportFile>& files, const std::vector<Finding>& findings);

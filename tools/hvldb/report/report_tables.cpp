@@ -56,14 +56,17 @@ void AddIndexPage(std::vector<ReportFile>& files, const std::vector<ReportItem>&
             " internal ones the library reads on the way. Each page draws the item's decision tree and lists "
             "its answers under every combination of arguments the sweep tries. The <a href=\"" + kCheckPage +
             "\">image check</a> gives the verifier's figures.</p>\n";
-    html += "<table>\n<tr><th>item</th><th>partition</th><th>answered by</th><th>leaf kinds</th>"
+    html += "<p>The <a href=\"" + std::string(kSettingsPage) + "\">settings</a> the trees test, and the codes the "
+            "model names.</p>\n";
+    html += "<table>\n<tr><th>item</th><th>description</th><th>partition</th><th>answered by</th><th>leaf kinds</th>"
             "<th>settings read</th><th>strings read</th><th>related items</th><th>answers</th></tr>\n";
     for (const ReportItem& item : items) {
         std::string links;
         for (const auto& [role, other] : item.links) links += HtmlEscape(role) + " " + ItemLink(other) + "<br>";
         std::string reads = Joined(item.settings, [](uint32_t s) { return "s" + std::to_string(s); });
         for (const std::string& other : item.other) reads += (reads.empty() ? "" : " ") + HtmlEscape(other);
-        html += "<tr id=\"item-" + HexId(item.id) + "\">" + Cell(ItemLink(item.id)) + Cell(HtmlEscape(item.partition)) +
+        html += "<tr id=\"item-" + HexId(item.id) + "\">" + Cell(ItemLink(item.id)) + Cell(HtmlEscape(item.description)) +
+                Cell(HtmlEscape(item.partition)) +
                 Cell(HtmlEscape(item.answeredBy)) +
                 Cell(Joined(item.leafKinds, [](uint8_t k) { return hvl::KindText(k); })) + Cell(reads) +
                 Cell(Joined(item.strings, [](uint32_t s) { return "t" + std::to_string(s); })) + Cell(links) +

@@ -402,6 +402,15 @@ void LayoutRow(ImageModel& model, const LayoutKey& key, Where where) {
     layout.keyOrigins.push_back(OriginOf(where));
 }
 
+void Describe(ImageModel& model, uint16_t id, Answer form, std::string text, Where where) {
+    model.descriptions.push_back(ItemDescription{id, form, std::move(text), OriginOf(where)});
+}
+
+void DescribeSetting(ImageModel& model, uint16_t setting, std::string text, std::vector<SettingCode> codes,
+                     Where where) {
+    model.settings.push_back(SettingDescription{setting, std::move(text), std::move(codes), OriginOf(where)});
+}
+
 void ModelProblem(ImageModel& model, std::string message, Where where) {
     model.problems.push_back(ModelError{OriginOf(where), std::move(message)});
 }

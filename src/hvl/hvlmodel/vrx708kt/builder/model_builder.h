@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/model_catalogue.h"
 #include "image/database_image.h"
 #include "image/image_graph.h"
 
@@ -143,12 +144,33 @@ struct LayoutModel {
     std::vector<std::array<uint8_t, kLayoutRecordDSize>> recordsD;
 };
 
+// What the model says an item is and how its answer reads, for the tools.
+struct ItemDescription {
+    uint16_t id;
+    Answer form;
+    std::string text;
+    Origin origin;
+};
+struct SettingCode {
+    int32_t value;
+    std::string name;
+};
+// A setting the model names, and the names of its codes.
+struct SettingDescription {
+    uint16_t setting;
+    std::string text;
+    std::vector<SettingCode> codes;
+    Origin origin;
+};
+
 struct ImageModel {
     std::vector<Ref> trees;  // children of node 0, in this order
     std::vector<ItemModel> items;
     std::vector<ChoiceListModel> choiceLists;
     std::vector<BundleModel> bundles;
     LayoutModel layout;
+    std::vector<ItemDescription> descriptions;
+    std::vector<SettingDescription> settings;
     std::vector<ModelError> problems;  // noted by the model's own code while it was written
 };
 
@@ -167,6 +189,15 @@ void ChoiceList(ImageModel& model, uint16_t setting, std::vector<ChoiceValue> va
 // Adds a layout key row, after the rows already there (the first matching row answers).
 void LayoutRow(ImageModel& model, const LayoutKey& key, Where where = Where::current());
 
+// Says what item id is and in which form it answers, written beside its
+// tree (or its side table). The text states what the item holds, never a
+// meaning the model does not establish.
+void Describe(ImageModel& model, uint16_t id, Answer form, std::string text,
+              Where where = Where::current());
+// Names a setting and those of its codes that have a name.
+void DescribeSetting(ImageModel& model, uint16_t setting, std::string text,
+                     std::vector<SettingCode> codes = {}, Where where = Where::current());
+
 // Notes a mistake that the model's own code finds while it writes the
 // model (a figure missing from one of its tables), at the calling line.
 void ModelProblem(ImageModel& model, std::string message, Where where = Where::current());
@@ -178,6 +209,13 @@ void ModelProblem(ImageModel& model, std::string message, Where where = Where::c
 // is a leaf, else the first item in id order whose tree holds it. False
 // when it added any.
 [[nodiscard]] bool CheckModel(const ImageModel& model, std::vector<ModelError>& errors);
+
+// Collects the mistakes of the model's catalogue: an item of the index, a
+// bundle, a static list or the layout table without a description, a
+// description of an item nothing answers, one given twice, one whose form
+// contradicts the item's leaves or its Drv route, and a setting or code
+// named twice. False when it added any.
+[[nodiscard]] bool CheckCatalogue(const ImageModel& model, std::vector<ModelError>& errors);
 
 // How messages write an item or bundle id: "0x1019".
 std::string IdText(uint16_t id);

@@ -3,6 +3,7 @@
 // command of bundle 0x1019, by whether the sheet is fed with no margin
 // (setting 52 = 5) or not.
 #include <optional>
+#include <string>
 
 #include "model/model.h"
 
@@ -57,6 +58,24 @@ const PaperSize kPaperSizes[] = {
     {273, 15740, 22270, 35560, std::nullopt, std::nullopt},
     {274, 15741, 32900, 48300, std::nullopt, std::nullopt},
 };
+
+// The codes that are the device mode's paper numbers, by their names; the
+// table's other codes are the driver's own.
+struct PaperName {
+    int32_t code;
+    const char* name;
+};
+constexpr PaperName kDeviceModePapers[] = {
+    {1, "Letter"}, {3, "Tabloid"}, {5, "Legal"}, {8, "A3"}, {9, "A4"}, {11, "A5"},
+    {12, "B4"}, {13, "B5"}, {24, "C-size sheet"}, {66, "A2"}, {256, "user-defined size"},
+};
+
+std::string PaperCodeName(int32_t code) {
+    for (const PaperName& paper : kDeviceModePapers) {
+        if (paper.code == code) return paper.name;
+    }
+    return "driver's paper code " + std::to_string(code);
+}
 
 constexpr int32_t kUserDefinedSize = 256;
 constexpr int32_t kUserDefinedLabel = 15744;
@@ -129,6 +148,19 @@ Ref DescribePaperTable(ImageModel& m) {
     guards.push_back(UserDefinedGuard());
     const Ref table = Guarded(28, guards);
     Items(m, {0x1001, 0x1002, 0x1003, 0x1004, 0x1033, 0x500E}, table);
+    std::vector<SettingCode> codes;
+    for (const auto& size : kPaperSizes) {
+        codes.push_back(SettingCode{size.code, PaperCodeName(size.code)});
+    }
+    codes.push_back(SettingCode{kUserDefinedSize, PaperCodeName(kUserDefinedSize)});
+    DescribeSetting(m, 28, "paper-size code: the device mode's paper number where one exists, else the driver's own",
+                    codes);
+    Describe(m, 0x1001, Answer::Numbers, "two figures by the paper-size code in setting 28 and setting 52, for the codes with feed figures");
+    Describe(m, 0x1002, Answer::Numbers, "two figures by the paper-size code in setting 28 and setting 52, for the codes with feed figures");
+    Describe(m, 0x1003, Answer::Numbers, "paper size: width and length in hundredths of a millimetre, by the paper-size code in setting 28");
+    Describe(m, 0x1004, Answer::Numbers, "four numbers computed from settings 29, 30 and 52, for paper-size code 256");
+    Describe(m, 0x1033, Answer::Numbers, "length figure of the paper-size command, by setting 28 when setting 52 is 5");
+    Describe(m, 0x500E, Answer::Numbers, "number of each paper-size code (setting 28), the detail word of the paper choice lists");
     return table;
 }
 

@@ -198,11 +198,26 @@ void DescribeChoiceTree(ImageModel& m) {
     });
     Items(m, {0x100C, 0x100E, 0x1014, 0x1016, 0x104D, 0x5003, 0x5004, 0x5005, 0x500D, 0x5010},
           choices);
+    Describe(m, 0x100C, Answer::ChoiceList, "choices of setting 4; detail from item 0x500C, flag from item 0x500B, default from item 0x5003");
+    Describe(m, 0x100E, Answer::ChoiceList, "choices of setting 5 by settings 4 and 9; default from item 0x5004");
+    Describe(m, 0x1014, Answer::ChoiceList, "choices by settings 4, 9, 5, 81 and 8, without labels; default from item 0x500D");
+    Describe(m, 0x1016, Answer::ChoiceList, "choices of setting 8 by settings 4, 9, 5 and 81; label from item 0x5006, detail from item 0x5007, default from item 0x5005");
+    Describe(m, 0x104D, Answer::ChoiceList, "one choice, 0, by settings 4, 9 and 5; default from item 0x5010");
+    Describe(m, 0x5003, Answer::Numbers, "default pair (value, mark) of the choice lists of setting 4");
+    Describe(m, 0x5004, Answer::Numbers, "default pair (value, mark) of the choice lists of setting 5, by settings 4 and 9");
+    Describe(m, 0x5005, Answer::Numbers, "default pair (value, mark) of items 0x1016 and 0x1017, by settings 4, 9, 5 and 81");
+    Describe(m, 0x500D, Answer::Numbers, "default pair (value, mark) of item 0x1014, by settings 4, 9, 5, 81 and 8");
+    Describe(m, 0x5010, Answer::Numbers, "default pair (value, mark) of items 0x104D and 0x104E");
 }
 
 Ref DescribePrintModeTree(ImageModel& m) {
     const Ref printModes = PrintModes(m);
     Items(m, {0x1008, 0x1015, 0x1038, 0x5006, 0x5007}, Seq({printModes}));
+    Describe(m, 0x1008, Answer::Numbers, "two figures by settings 4, 9, 5, 81, 8 and 6");
+    Describe(m, 0x1015, Answer::Numbers, "four numbers by settings 4, 9, 5, 81 and 8");
+    Describe(m, 0x1038, Answer::Numbers, "constant pair of numbers under every offered setting 4, 9, 5, 81 and 8");
+    Describe(m, 0x5006, Answer::Numbers, "label word of each choice of item 0x1016, read with the choice in setting 8");
+    Describe(m, 0x5007, Answer::Numbers, "detail word of each choice of item 0x1016, read with the choice in setting 8");
     return printModes;
 }
 
@@ -216,6 +231,10 @@ void DescribeSettingFourGroup(ImageModel& m) {
         Guard(2, {Int16(0x500C, {20002}), Int8(0x500B, {0}), Int8(0x103A, {2}), Int8(0x1007, {8})}),
         Guard(3, {Int16(0x500C, {20003}), Int8(0x500B, {1}), Int8(0x103A, {3}), dotsByVariant}),
     }));
+    Describe(m, 0x1007, Answer::Numbers, "one number by settings 4 and 9");
+    Describe(m, 0x103A, Answer::Numbers, "one number by setting 4");
+    Describe(m, 0x500B, Answer::Numbers, "flag word of each choice of setting 4, read with the choice in setting 4");
+    Describe(m, 0x500C, Answer::Numbers, "detail word of each choice of setting 4, read with the choice in setting 4");
 }
 
 }  // namespace hvl::imagegen

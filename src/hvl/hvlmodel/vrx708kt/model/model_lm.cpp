@@ -71,10 +71,15 @@ Ref CartridgeTable() {
 
 void DescribeLMItems(ImageModel& m) {
     Item(m, 0x2001, CartridgeTable());
+    Describe(m, 0x2001, Answer::Numbers, "five numbers by the code in string 1 and settings 0, 1 and 9; a single 0 where the combination is not offered");
     Item(m, 0x2002, Int8(0x2002, {0}));
+    Describe(m, 0x2002, Answer::Numbers, "constant number");
     Item(m, 0x2003, Int16(0x2003, {5019, 5456, 25010, 2}));
+    Describe(m, 0x2003, Answer::Numbers, "constant list of 4 numbers");
     Item(m, 0x2004, Int16(0x2004, {2181}));
+    Describe(m, 0x2004, Answer::Numbers, "constant number");
     Item(m, 0x2007, Int32(0x2007, {255, 16711680, 65535, -1, -1}));
+    Describe(m, 0x2007, Answer::Numbers, "constant list of 5 numbers");
 
     std::vector<Alt> models;
     const Ref familyMember = Int8(0x2009, {1});
@@ -83,9 +88,12 @@ void DescribeLMItems(ImageModel& m) {
     }
     models.push_back(Default(Int8(0x2009, {0})));
     Item(m, 0x2009, StrSwitch(0, models));
+    Describe(m, 0x2009, Answer::Numbers, "1 when string 0 names a printer model of the family, else 0");
 
     Item(m, 0x200A, Int8(0x200A, {1}));
+    Describe(m, 0x200A, Answer::Numbers, "constant number");
     Item(m, 0x200B, Int16(0x200B, {5011}));
+    Describe(m, 0x200B, Answer::Numbers, "constant number");
     Item(m, 0x200F, StrSwitch(1, {
         StrCase("BK", Int8(0x200F, {2})),
         StrCases({"CL", "VC"}, Int8(0x200F, {1})),
@@ -96,41 +104,64 @@ void DescribeLMItems(ImageModel& m) {
         StrCase("UK", Int8(0x200F, {22})),
         Default(Int8(0x200F, {21})),
     }));
+    Describe(m, 0x200F, Answer::Numbers, "one number by the code in string 1; 21 for a code the item does not list");
     Item(m, 0x2010, Int8(0x2010, {0, 4, 1}));
+    Describe(m, 0x2010, Answer::Numbers, "constant list of 3 numbers");
     Item(m, 0x2011, Int8(0x2011, {0}));
+    Describe(m, 0x2011, Answer::Numbers, "constant number");
     Item(m, 0x2012, Masked(2, 0xFF, {
         Case(17, Int8(0x2012, {1})),
         Default(Int8(0x2012, {0})),
     }));
+    Describe(m, 0x2012, Answer::Numbers, "1 when setting 2 masked with 0xFF is 17, else 0");
     Item(m, 0x2013, Masked(2, 0xF000, {
         Case(0xD000, Int8(0x2013, {1})),
         Default(Int8(0x2013, {0})),
     }));
+    Describe(m, 0x2013, Answer::Numbers, "1 when setting 2 masked with 0xF000 is 0xD000, else 0");
     Item(m, 0x2014, Int8(0x2014, {1}));
+    Describe(m, 0x2014, Answer::Numbers, "constant number");
     Item(m, 0x2016, Int8(0x2016, {0}));
+    Describe(m, 0x2016, Answer::Numbers, "constant number");
     Item(m, 0x2017, Int8(0x2017, {0}));
+    Describe(m, 0x2017, Answer::Numbers, "constant number");
     Item(m, 0x2018, Int8(0x2018, {103}));
+    Describe(m, 0x2018, Answer::Numbers, "constant number");
     Item(m, 0x2019, UInt8(0x2019, {200}));
+    Describe(m, 0x2019, Answer::Numbers, "constant number");
     Item(m, 0x201A, Text(0x201A, kStatusLibraryA));
+    Describe(m, 0x201A, Answer::Text, "file name of a companion module");
     Item(m, 0x201B, Int8(0x201B, {100}));
+    Describe(m, 0x201B, Answer::Numbers, "constant number");
     Item(m, 0x201C, Int8(0x201C, {1}));
+    Describe(m, 0x201C, Answer::Numbers, "constant number");
     Item(m, 0x201D, Int8(0x201D, {0}));
+    Describe(m, 0x201D, Answer::Numbers, "constant number");
     Item(m, 0x201E, Int16(0x201E, {5026, 5458, 0, 0}));
+    Describe(m, 0x201E, Answer::Numbers, "constant list of 4 numbers");
     Item(m, 0x2021, Int8(0x2021, {1}));
+    Describe(m, 0x2021, Answer::Numbers, "constant number");
     Item(m, 0x2022, Int8(0x2022, {8}));
+    Describe(m, 0x2022, Answer::Numbers, "constant number");
     Item(m, 0x2026, Int8(0x2026, {1}));
+    Describe(m, 0x2026, Answer::Numbers, "constant number");
     Item(m, 0x202B, Text(0x202B, kStatusLibraryB));
+    Describe(m, 0x202B, Answer::Text, "file name of a companion module");
     Item(m, 0x202D, StrSwitch(4, {
         StrCases({"ChangeHead", "ChangeTank", "Cleaning", "RollerCleaning", "TestPrint"},
                  Int8(0x202D, {1})),
         Default(Int8(0x202D, {0})),
     }));
+    Describe(m, 0x202D, Answer::Numbers, "1 when string 4 is one of the five words the item lists, else 0");
     Item(m, 0x202E, Int8(0x202E, {0}));
+    Describe(m, 0x202E, Answer::Numbers, "constant number");
     Item(m, 0x2036, Switch(10, {
         Case(81, Int8(0x2036, {2})),
         Default(Int8(0x2036, {1})),
     }));
+    Describe(m, 0x2036, Answer::Numbers, "2 when setting 10 is 81, else 1");
     Item(m, 0x203D, Int8(0x203D, {2}));
+    Describe(m, 0x203D, Answer::Numbers, "constant number");
 }
 
 }  // namespace hvl::imagegen

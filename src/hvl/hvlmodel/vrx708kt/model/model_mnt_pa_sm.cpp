@@ -117,7 +117,9 @@ void DescribeMntPASMItems(ImageModel& m) {
         6, 16809, 2225, 2226, 2227, 16829, 509, 1, 2, 900,
         7, 16810, 2228, 2229, 2230, 16830, 510, 1, 1, 1000,
     }));
+    Describe(m, 0x3001, Answer::Numbers, "constant table of 50 numbers, five groups of ten");
     Item(m, 0x3002, Int8(0x3002, {10}));
+    Describe(m, 0x3002, Answer::Numbers, "constant number");
     Item(m, 0x3003, Int16(0x3003, {
         1, 100, 0,      2, 100, 0,     13, 3, 6,      3, 16901, 2,   999, 0, 0,
         1, 500, 0,      3, 16921, 18,  5, 0, 9999,    2, 500, 0,     13, 3, 6,
@@ -126,18 +128,34 @@ void DescribeMntPASMItems(ImageModel& m) {
         3, 16941, 18,   5, 0, 9999,    2, 900, 0,     999, 0, 0,     1, 1000, 0,
         8, 0, 0,        999, 0, 0,     1, 9999, 0,    999, 0, 0,     0, 0, 0,
     }));
+    Describe(m, 0x3003, Answer::Numbers, "constant table of 90 numbers, thirty groups of three");
     Item(m, 0x3004, Int8(0x3004, {3}));
+    Describe(m, 0x3004, Answer::Numbers, "constant number");
     Item(m, 0x3006, Int8(0x3006, {0}));
+    Describe(m, 0x3006, Answer::Numbers, "constant number");
     Item(m, 0x3007, Int8(0x3007, {0, 1, 10, 30, 60}));
+    Describe(m, 0x3007, Answer::Numbers, "constant list of 5 numbers");
     Item(m, 0x3008, Int8(0x3008, {0}));
+    Describe(m, 0x3008, Answer::Numbers, "constant number");
     Item(m, 0x300B, ControlFragments());
+    Describe(m, 0x300B, Answer::Commands, "control-language fragment by the key in setting 0: the QTLSTART and QTLEND frame, and lines put inside it");
 
     Item(m, 0x4001, Int16(0x4001, {1, 17002, 2041, 2, 17003, 2042, 3, 17004, 2043, 4, 17005, 2044}));
+    Describe(m, 0x4001, Answer::Numbers, "constant table of 12 numbers, four groups of three");
     Items(m, {0x4002, 0x4003, 0x4004, 0x4005, 0x4006, 0x4007}, PrintAssistant());
+    Describe(m, 0x4002, Answer::Numbers, "pairs of a setting-1 value and a number, by setting 0");
+    Describe(m, 0x4003, Answer::Numbers, "pairs of a setting-1 value and a number, by setting 0");
+    Describe(m, 0x4004, Answer::Numbers, "groups of three numbers by settings 0 and 1");
+    Describe(m, 0x4005, Answer::Numbers, "groups of three numbers by settings 0 and 1");
+    Describe(m, 0x4006, Answer::Numbers, "two numbers by settings 0, 1 and 2");
+    Describe(m, 0x4007, Answer::Numbers, "numbers by settings 0, 1 and 2");
     Item(m, 0x4008, Int16(0x4008, {10102}));
+    Describe(m, 0x4008, Answer::Numbers, "constant number");
 
     Item(m, 0x600D, Int8(0x600D, {0}));
+    Describe(m, 0x600D, Answer::Numbers, "constant number");
     Item(m, 0x6011, Int16(0x6011, {7082}));
+    Describe(m, 0x6011, Answer::Numbers, "constant number");
 }
 
 }  // namespace hvl::imagegen

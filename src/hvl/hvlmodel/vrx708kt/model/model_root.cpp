@@ -80,43 +80,69 @@ static_assert(sizeof(kPortMonitor) == 30 && sizeof(kPrintProcessor) == 32);
 
 void DescribeRootItems(ImageModel& m) {
     Item(m, 0x0002, Text(0x0002, "1.50"));
+    Describe(m, 0x0002, Answer::Text, "the driver's version");
     Item(m, 0x0003, Text(0x0003, kDriverModule));
+    Describe(m, 0x0003, Answer::Text, "file name of a companion module of the driver");
     Item(m, 0x0004, Int8(0x0004, {1}));
+    Describe(m, 0x0004, Answer::Numbers, "constant number");
     Item(m, 0x0005, Int8(0x0005, {102}));
+    Describe(m, 0x0005, Answer::Numbers, "constant number");
     Item(m, 0x0006, Int8(0x0006, {103}));
+    Describe(m, 0x0006, Answer::Numbers, "constant number");
     Item(m, 0x0007, Int8(0x0007, {102}));
+    Describe(m, 0x0007, Answer::Numbers, "constant number");
 
     std::vector<Alt> names;
     for (const auto& entry : kValueNames) {
         names.push_back(Case(entry.key, Text(kValueNameItem, entry.name)));
     }
     Item(m, kValueNameItem, Switch(0, names));
+    Describe(m, kValueNameItem, Answer::Text, "printer-data value name of the key in setting 0");
 
     Item(m, 0x0009, Int8(0x0009, {1}));
+    Describe(m, 0x0009, Answer::Numbers, "constant number");
     Item(m, 0x000C, Int8(0x000C, {1}));
+    Describe(m, 0x000C, Answer::Numbers, "constant number");
     Item(m, 0x000D, Int8(0x000D, {0}));
+    Describe(m, 0x000D, Answer::Numbers, "constant number");
     Item(m, 0x000E, Int8(0x000E, {3}));
+    Describe(m, 0x000E, Answer::Numbers, "constant number");
     Item(m, 0x000F, Int8(0x000F, {0}));
+    Describe(m, 0x000F, Answer::Numbers, "constant number");
     Item(m, 0x0010, Text(0x0010, kHelpFile));
+    Describe(m, 0x0010, Answer::Text, "file name of the driver's help file");
     Item(m, 0x0011, Int16(0x0011, {17603}));
+    Describe(m, 0x0011, Answer::Numbers, "constant number");
 
     std::vector<Alt> codes;
     for (const char* code : kStatusCodes) {
         codes.push_back(StrCase(code, Text(0x0012, std::string("VrxSLM_") + code)));
     }
     Item(m, 0x0012, StrSwitch(0, codes));
+    Describe(m, 0x0012, Answer::Text, "printer-data value name of the three-letter code in string 0");
 
     Item(m, 0x0013, Text(0x0013, kInterfaceModule));
+    Describe(m, 0x0013, Answer::Text, "file name of a companion module of the driver");
     Item(m, 0x0014, Text(0x0014, kResourceModule));
+    Describe(m, 0x0014, Answer::Text, "file name of a companion module of the driver");
     Item(m, 0x0018, Text(0x0018, kStatusModule));
+    Describe(m, 0x0018, Answer::Text, "file name of a companion module of the driver");
     Item(m, 0x0019, Text(0x0019, kPortMonitor));
+    Describe(m, 0x0019, Answer::Text, "name of the port monitor the driver works with");
     Item(m, 0x001D, Text(0x001D, kSetupFile));
+    Describe(m, 0x001D, Answer::Text, "file name of the driver's initialisation file");
     Item(m, 0x0021, Int8(0x0021, {1}));
+    Describe(m, 0x0021, Answer::Numbers, "constant number");
     Item(m, 0x0022, Int8(0x0022, {0}));
+    Describe(m, 0x0022, Answer::Numbers, "constant number");
     Item(m, 0x0023, Text(0x0023, kPrintProcessor));
+    Describe(m, 0x0023, Answer::Text, "name of the driver's print processor");
     Item(m, 0x0024, Int8(0x0024, {1}));
+    Describe(m, 0x0024, Answer::Numbers, "constant number");
     Item(m, 0x0026, Text(0x0026, kProcessorModule));
+    Describe(m, 0x0026, Answer::Text, "file name of a companion module of the driver");
     Item(m, 0x0027, Text(0x0027, kMonitorProgram));
+    Describe(m, 0x0027, Answer::Text, "file name of a companion module of the driver");
 }
 
 }  // namespace hvl::imagegen

@@ -1,6 +1,7 @@
 // model_side_tables.cpp - the Drv side tables: the bundles of command
 // pieces, the static choice lists and the layout records.
 #include <string>
+#include <utility>
 
 #include "model/model.h"
 #include "model/print_modes.h"
@@ -53,12 +54,21 @@ void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
     // The bundles search their members for these pieces; the item itself
     // is never looked up through the index.
     ItemOverEveryTree(m, kFragmentItem);
+    Describe(m, kFragmentItem, Answer::Commands, "command fragments that the bundles gather from their members");
 
     Bundle(m, 0x1019, {pageStart, fragments.printModes, fragments.paperSizes, inks, mediumByte});
+    Describe(m, 0x1019, Answer::Commands,
+             "ESC ( a and ESC ( b, the print-mode commands (ESC ( c, ESC ( d, ESC ( t) by settings 4, 9, 5, "
+             "81, 8 and 6, the paper-size command (ESC ( p) by setting 28, and ESC ( l by settings 7, 52 and 5");
     Bundle(m, 0x1018, {statusStart, flags});
+    Describe(m, 0x1018, Answer::Commands,
+             "ESC [ K and, when setting 79 has bit 0x800000, the flag command (ESC ( $)");
     Bundle(m, 0x101D, {pageEject});
+    Describe(m, 0x101D, Answer::Commands, "ESC ( e and a form feed");
     Bundle(m, 0x101C, {pageEnd});
+    Describe(m, 0x101C, Answer::Commands, "ESC ( a and ESC ( b, each with parameter 00");
     Bundle(m, 0x101B, {reset});
+    Describe(m, 0x101B, Answer::Commands, "ESC @");
 }
 
 void DescribeChoiceLists(ImageModel& m) {
@@ -67,9 +77,14 @@ void DescribeChoiceLists(ImageModel& m) {
                        {3, 15769}, {24, 15793}, {262, 15782}, {272, 15789}, {273, 15790}, {274, 15791},
                        {256, 15744}});
     ChoiceList(m, 7, {{7, 15302}, {4, 15301}});
+    Describe(m, 0x1013, Answer::ChoiceList, "every choice of setting 7, from its static list; default from item 0x5002");
     ChoiceList(m, 5, {{1, 15101}, {271, 15117}, {277, 15123}, {261, 15107}, {279, 15125}, {259, 15105},
                       {273, 15119}, {258, 15104}, {2, 15102}, {263, 15109}, {383, 15128}});
+    Describe(m, 0x100F, Answer::ChoiceList, "every choice of setting 5, from its static list; default from item 0x5004");
     ChoiceList(m, 4, {{1, 15002}, {2, 15001}, {3, 15003}});
+    Describe(m, 0x100D, Answer::ChoiceList,
+             "every choice of setting 4, from its static list; detail from item 0x500C, flag from item 0x500B, "
+             "default from item 0x5003");
 }
 
 namespace {
@@ -203,6 +218,8 @@ void DescribeLayoutTable(ImageModel& m) {
         layout.recordsC.push_back(MarginRecord(setup));
     }
     layout.recordsD.push_back({});
+    Describe(m, 0x101E, Answer::LayoutRecord,
+             "records A, B, C and D of the key row that settings 4, 9, 5, 8, 6 and 81 choose");
 }
 
 }  // namespace hvl::imagegen
