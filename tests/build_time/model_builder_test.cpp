@@ -31,6 +31,14 @@ std::string Listed(const std::vector<ModelError>& errors) {
     return text;
 }
 
+// The one mistake a broken model gets: at line of this file, with message.
+void ExpectOneMistakeAt(const std::vector<ModelError>& errors, uint32_t line, const char* message) {
+    ASSERT_EQ(errors.size(), 1u) << Listed(errors);
+    EXPECT_EQ(errors[0].origin.file, __builtin_FILE());
+    EXPECT_EQ(errors[0].origin.line, line);
+    EXPECT_EQ(errors[0].message, message);
+}
+
 // Writes a broken model and returns the line of the builder call at fault.
 using WriteModel = uint32_t (*)(ImageModel& m);
 
@@ -98,10 +106,7 @@ TEST(ModelBuilder, ABrokenModelGetsOneMessageAtTheLineAtFault) {
         LaidOutImage laidOut;
         std::vector<ModelError> errors;
         EXPECT_FALSE(LayOutImage(model, laidOut, errors));
-        ASSERT_EQ(errors.size(), 1u) << Listed(errors);
-        EXPECT_EQ(errors[0].origin.file, __builtin_FILE());
-        EXPECT_EQ(errors[0].origin.line, line);
-        EXPECT_EQ(errors[0].message, broken.message);
+        ExpectOneMistakeAt(errors, line, broken.message);
     }
 }
 
@@ -191,10 +196,7 @@ TEST(ModelBuilder, ACatalogueMistakeGetsOneMessageAtTheLineAtFault) {
         const uint32_t line = broken.write(model);
         std::vector<ModelError> errors;
         EXPECT_FALSE(CheckCatalogue(model, errors));
-        ASSERT_EQ(errors.size(), 1u) << Listed(errors);
-        EXPECT_EQ(errors[0].origin.file, __builtin_FILE());
-        EXPECT_EQ(errors[0].origin.line, line);
-        EXPECT_EQ(errors[0].message, broken.message);
+        ExpectOneMistakeAt(errors, line, broken.message);
     }
 }
 
