@@ -2,6 +2,8 @@
 #   libhvl-vrx708kt1     component runtime:     the shared library (named after its SONAME)
 #   libhvl-vrx708kt-dev  component development: headers, .so link, CMake package, pkg-config file
 #   hvldb                component tools:       the inspector and its manual page
+# and a debug-symbols package (-dbgsym, .ddeb) for each package that holds a
+# binary.
 # Built from the `package` preset (prefix /usr): cmake --workflow --preset package
 # Included from the top-level CMakeLists.txt after install.cmake.
 
@@ -13,15 +15,23 @@ set(HVL_DEV_PACKAGE libhvl-vrx708kt-dev)
 set(HVL_TOOLS_PACKAGE hvldb)
 
 # Debian asks every package for its copyright file and changelog in
-# /usr/share/doc/<package>; a /usr install is the distribution's layout and
-# gets them, an install into any other prefix is left as it is.
+# /usr/share/doc/<package>, the upstream changelog beside it and the
+# package's own documentation there too, each file larger than a few
+# kilobytes compressed. A /usr install is the distribution's layout and gets
+# them; an install into any other prefix is left as it is.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(HVL_DEBIAN_DOC_DIR ${CMAKE_CURRENT_BINARY_DIR}/debian)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in
-        ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+        ${HVL_DEBIAN_DOC_DIR}/changelog.Debian @ONLY)
+    # Copied first, so that a change of the source configures (and
+    # compresses) again.
+    configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${HVL_DEBIAN_DOC_DIR}/changelog COPYONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/README.md ${HVL_DEBIAN_DOC_DIR}/README.md COPYONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/hvldb.md ${HVL_DEBIAN_DOC_DIR}/hvldb.md COPYONLY)
     # gzip -n: no name or time stamp, so the packages build the same each time.
     execute_process(
-        COMMAND gzip -9 -n -f -k changelog.Debian
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/debian
+        COMMAND gzip -9 -n -f -k changelog.Debian changelog README.md hvldb.md
+        WORKING_DIRECTORY ${HVL_DEBIAN_DOC_DIR}
         COMMAND_ERROR_IS_FATAL ANY)
     foreach(component IN ITEMS runtime development tools)
         if(component STREQUAL "runtime")
@@ -33,10 +43,22 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
         endif()
         install(FILES
             ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
-            ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz
+            ${HVL_DEBIAN_DOC_DIR}/changelog.Debian.gz
+            ${HVL_DEBIAN_DOC_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
             COMPONENT ${component})
     endforeach()
+    # The README is the callers' guide: with the headers it describes.
+    install(FILES ${HVL_DEBIAN_DOC_DIR}/README.md.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HVL_DEV_PACKAGE}
+        COMPONENT development)
+    # hvldb's reference and the schemas of the JSON outputs it describes.
+    install(FILES ${HVL_DEBIAN_DOC_DIR}/hvldb.md.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HVL_TOOLS_PACKAGE}
+        COMPONENT tools)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/schemas
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HVL_TOOLS_PACKAGE}
+        COMPONENT tools)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -49,8 +71,20 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # would put the one project-wide summary before it unless the summary is left
 # at CPack's default, which no package shows.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
-# The libraries and the tool ship without debug information.
-set(CPACK_STRIP_FILES ON)
+# The binaries ship stripped; their debug information goes into a
+# debug-symbols package each (<package>-dbgsym, named by build id below
+# /usr/lib/debug/.build-id, where debuggers look for it). CPack splits and
+# strips them only when the install left them unstripped.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_TOOLS_DEBUGINFO_PACKAGE ON)
+# What CPack's DEB generator leaves undone (cmake/debian/prepare_packages.cmake
+# and finish_packages.cmake say what and why), with their settings.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/prepare_packages.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/finish_packages.cmake)
+set(CPACK_HVL_RUNTIME_PACKAGE ${HVL_RUNTIME_PACKAGE})
+set(CPACK_HVL_SYMBOLS_FILE ${CMAKE_CURRENT_LIST_DIR}/debian/symbols)
+set(CPACK_HVL_MULTIARCH_SAME ${HVL_RUNTIME_PACKAGE} ${HVL_DEV_PACKAGE} ${HVL_RUNTIME_PACKAGE}-dbgsym)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development tools)
@@ -65,12 +99,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${HVL_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-# A shlibs file, so that packages built against the library depend on this
-# package (only the runtime package holds a shared object), and the ldconfig
-# trigger that refreshes the linker's cache when the library comes or goes.
+# A shlibs file and a symbols file, so that packages built against the
+# library depend on this package (only the runtime package holds a shared
+# object), and the ldconfig trigger that refreshes the linker's cache when
+# the library comes or goes.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_LIST_DIR}/debian/triggers ${CMAKE_CURRENT_LIST_DIR}/debian/symbols)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "VRX-708KT model database library
 The model database of the VRX-708KT raster inkjet printer driver: six
 functions answer what the value of an item is for a printer under the

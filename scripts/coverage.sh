@@ -24,31 +24,37 @@ cmake --workflow --preset coverage
 # branch to cover (the coverage build is a debug build, which keeps them).
 options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches
          --exclude-branches-by-pattern '.*\bassert\(.*')
-gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt build/coverage | tee build/coverage/summary.txt
+# gcovr holds the figures to the floors itself (cut, not rounded, to one
+# decimal, so that a figure rises past a floor only when a whole tenth of a
+# percent is won): exit status 2 for lines, 4 for branches, 6 for both.
+status=0
+gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt \
+    --json-summary build/coverage/summary.json \
+    --fail-under-line "$lineFloor" --fail-under-branch "$branchFloor" build/coverage || status=$?
 gcovr "${options[@]}" --branches --txt build/coverage/branches.txt build/coverage >/dev/null
 echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"
 
-# From the summary's "lines: 99.1% (1431 out of 1444)": the figure cut (not
-# rounded) to the floors' one decimal, so that it rises past a floor only
-# when a whole tenth of a percent is won.
-measured() {
-    sed -n "s/^$1: [0-9.]*% (\([0-9]*\) out of \([0-9]*\)).*/\1 \2/p" build/coverage/summary.txt |
-        awk '$2 > 0 { printf "%.1f", int(1000 * $1 / $2) / 10 }'
-}
-lines=$(measured lines)
-branches=$(measured branches)
+case "$status" in
+    0) ;;
+    2|4|6)
+        if [ "$status" -ne 4 ]; then
+            echo "coverage.sh: FAILED: line coverage is below the floor of $lineFloor% in $exceptions" >&2
+        fi
+        if [ "$status" -ne 2 ]; then
+            echo "coverage.sh: FAILED: branch coverage is below the floor of $branchFloor% in $exceptions;" \
+                 "cover the new branches, or name each one that no test can reach there with the reason" >&2
+        fi
+        exit 1 ;;
+    *) echo "coverage.sh: gcovr failed ($status)" >&2; exit "$status" ;;
+esac
+
+# The figures as gcovr held them to the floors, from its JSON summary (read
+# by Debian's Python, which runs gcovr itself).
+figures=$(/usr/bin/python3 -c 'import json, sys
+summary = json.load(open(sys.argv[1]))
+print(summary["line_percent"], summary["branch_percent"])' build/coverage/summary.json)
+read -r lines branches <<<"$figures"
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
-status=0
-if below "$lines" "$lineFloor"; then
-    echo "coverage.sh: FAILED: line coverage $lines% is below the floor of $lineFloor% in $exceptions" >&2
-    status=1
-fi
-if below "$branches" "$branchFloor"; then
-    echo "coverage.sh: FAILED: branch coverage $branches% is below the floor of $branchFloor% in $exceptions;" \
-         "cover the new branches, or name each one that no test can reach there with the reason" >&2
-    status=1
-fi
-if [ "$status" -eq 0 ] && { below "$lineFloor" "$lines" || below "$branchFloor" "$branches"; }; then
+if below "$lineFloor" "$lines" || below "$branchFloor" "$branches"; then
     echo "coverage.sh: coverage rose to lines $lines%, branches $branches%: raise the floors in $exceptions"
 fi
-exit "$status"
