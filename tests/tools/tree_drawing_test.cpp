@@ -21,9 +21,8 @@
 #include "tree_graph.h"
 #include "walk_trace.h"
 
-#if HVLDB_WITH_GRAPHVIZ
 #include "graph_render.h"
-#endif
+#include "graph_text.h"
 
 namespace {
 
@@ -232,18 +231,17 @@ TEST(GraphRender, EscapesTheImagesTextInSvgAndDot) {
     const hvldb::TreeGraph graph = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "fixture", {});
     hvldb::GraphRenderer renderer;
     std::string error;
-    const auto svg = renderer.Render(graph, hvldb::GraphFormat::Svg, &error);
+    const auto svg = renderer.Svg(graph, &error);
     ASSERT_TRUE(svg) << error;
     EXPECT_NE(svg->find("&lt;b&gt;&amp;"), std::string::npos) << *svg;
     EXPECT_EQ(svg->find("<b>"), std::string::npos);
     // The image's backslash stays a backslash, not a line break.
     EXPECT_NE(svg->find("&amp;\\\\n"), std::string::npos) << *svg;
     EXPECT_NE(svg->find("id=\"node_6\""), std::string::npos);
-    const auto dot = renderer.Render(graph, hvldb::GraphFormat::Dot, &error);
-    ASSERT_TRUE(dot) << error;
-    EXPECT_EQ(dot->rfind("digraph", 0), 0u) << *dot;
-    EXPECT_NE(dot->find("n2 -> n7"), std::string::npos) << *dot;
-    EXPECT_EQ(dot->find("pos="), std::string::npos) << "graph text carries no layout";
+    const std::string dot = hvldb::GraphText(graph);
+    EXPECT_EQ(dot.rfind("digraph", 0), 0u) << dot;
+    EXPECT_NE(dot.find("n2 -> n7"), std::string::npos) << dot;
+    EXPECT_EQ(dot.find("pos="), std::string::npos) << "graph text carries no layout";
 }
 
 TEST(ExplainDrawing, HighlightNamesTheAnsweringLeaf) {

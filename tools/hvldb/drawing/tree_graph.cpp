@@ -33,7 +33,7 @@ public:
         placed_[index] = graph_.nodes.size();
         const auto finding = options_.findings.find(index);
         graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !reach_.Holds(index, key), false, false, {},
-                                         finding != options_.findings.end() ? finding->second : std::string()});
+                                         finding != options_.findings.end() ? finding->second : std::string(), {}});
         const auto node = NodeAt(image_, index);
         const std::string heading = "[" + std::to_string(index) + "] ";
         if (!node || !hvl::IsKnownKind(node->kind) || hvl::IsCaseKind(node->kind) ||

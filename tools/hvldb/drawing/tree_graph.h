@@ -21,6 +21,7 @@ enum class DrawnRole : uint8_t {
     Run,        // Sequence, GuardedSequence or Guard: children tried in turn
     Leaf,       // a leaf of the item drawn
     OtherLeaf,  // a leaf of another item sharing the tree
+    Collapsed,  // an overview's box for a subtree drawn on its own
     Broken,     // outside the node table, too deep, or of no known kind
 };
 
@@ -33,6 +34,7 @@ struct DrawnNode {
     bool answers = false;             // the leaf that answered the request
     std::string stop;                 // why the walk stopped here without a value
     std::string finding;              // what hvldb lint finds at this node
+    std::string link;                 // where a click on the node leads (a report's page); empty: nowhere
 };
 
 struct DrawnEdge {

@@ -96,7 +96,7 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
         GraphOptions options;
         options.findings = findings;
         const TreeGraph graph = BuildTreeGraph(image, item.trees->starts, item.trees->title, options);
-        const auto svg = renderer.Render(graph, GraphFormat::Svg, error);
+        const auto svg = renderer.Svg(graph, error);
         if (!svg) return false;
         const std::string svgName = "item-" + HexId(item.id) + ".svg";
         files.push_back({svgName, *svg});
