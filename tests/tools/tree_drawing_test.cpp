@@ -286,7 +286,7 @@ TEST(ExplainDrawing, TextFormatTakesNoDrawingOptions) {
     std::string out;
     std::string err;
     EXPECT_EQ(Explain(options, &out, &err), 2);
-    EXPECT_NE(err.find("--only and --highlight apply to the drawings"), std::string::npos) << err;
+    EXPECT_NE(err.find("--only, --highlight and --full apply to the drawings"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -10,6 +10,11 @@ void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options) {
     explain.add_option("--format", options.format, "text (the default), svg (a drawing) or dot (its graph text)")
         ->check(CLI::IsMember({"text", "svg", "dot"}));
     explain.add_flag("--only", options.only, "drawings: leave out the nodes that hold no leaf of the item");
+    explain.add_flag("--full", options.full,
+                     "drawings: draw the whole tree, also where it is large enough to be drawn as an overview");
+    explain.add_option("--node", options.node,
+                       "only the subtree below node N of the item's tree (an overview's boxes name theirs)")
+        ->type_name("N");
     CLI::Option* highlight =
         explain.add_flag("--highlight", options.highlight,
                          "drawings: mark the path the request of -s/-t walks and the leaf that answers it");

@@ -71,8 +71,8 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
         return kExitUsage;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
-    const auto trees = ItemTreesOf(image, *id);
-    if (!trees) {
+    const auto itemTrees = ItemTreesOf(image, *id);
+    if (!itemTrees) {
         const hvl::DrvRoute route = hvl::DrvRouteOf(*id);
         if (route == hvl::DrvRoute::StaticList || route == hvl::DrvRoute::Layout) {
             err << "hvldb explain: " << HexId(*id) << " is answered from a table, not a decision tree"
@@ -82,12 +82,17 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
         }
         return kExitNoAnswer;
     }
+    int code = kExitOk;
+    const auto trees = ExplainedTrees(options, image, *id, *itemTrees, err, &code);
+    if (!trees) return code;
     GraphOptions graphOptions;
     graphOptions.only = options.only;
+    graphOptions.overview = !options.full;
     graphOptions.findings = FindingsByNode(LintImage(image, *id));
     std::string title = trees->title;
     if (options.highlight) title += "\nwalk of" + RequestText(args) + ": " + TraceWalks(image, *trees, args, graphOptions);
-    const TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
+    TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
+    NameCollapsedSubtrees(graph, *id);
     if (!svg) {
         out << GraphText(graph);
         return kExitOk;
