@@ -164,12 +164,12 @@ std::string GraphText(const TreeGraph& graph) {
                                   {"label", "\\N"}};
     const Attributes edgeDefaults{{"fontname", "Helvetica"}, {"fontsize", "9"}, {"color", "#555555"},
                                   {"fontcolor", "#333333"},  {"penwidth", "1"}, {"label", ""}};
-    std::string text = "digraph tree {\n\tgraph " + List(graphDefaults) + ";\n\tnode " + List(nodeDefaults) +
-                       ";\n\tedge " + List(edgeDefaults) + ";\n";
+    std::string text = "digraph tree {\n  graph " + List(graphDefaults) + ";\n  node " + List(nodeDefaults) +
+                       ";\n  edge " + List(edgeDefaults) + ";\n";
     std::map<uint32_t, const DrawnNode*> drawn;
     for (const DrawnNode& node : graph.nodes) {
         drawn[node.index] = &node;
-        text += "\tn" + std::to_string(node.index) + " " + List(NodeAttributes(node)) + ";\n";
+        text += "  n" + std::to_string(node.index) + " " + List(NodeAttributes(node)) + ";\n";
     }
     for (const DrawnEdge& edge : graph.edges) {
         const auto to = drawn.find(edge.to);
@@ -184,7 +184,7 @@ std::string GraphText(const TreeGraph& graph) {
             a["fontcolor"] = "#d62728";
             a["penwidth"] = "2.5";
         }
-        text += "\tn" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to) + " " + List(a) + ";\n";
+        text += "  n" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to) + " " + List(a) + ";\n";
     }
     return text + "}\n";
 }

@@ -241,7 +241,7 @@ TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<Walk
                          const std::string& title, const GraphOptions& options) {
     TreeGraph graph = Build(image, starts, title, options, nullptr);
     graph.fullNodes = graph.nodes.size();
-    if (!options.overview || graph.fullNodes <= kOverviewAbove) return graph;
+    if (!options.overview || graph.fullNodes <= options.overviewAbove) return graph;
     TreeGraph overview = Build(image, starts, title, options, &graph);
     overview.fullNodes = graph.fullNodes;
     overview.title += "\noverview: " + std::to_string(overview.nodes.size()) + " of the tree's " +

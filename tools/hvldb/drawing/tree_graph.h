@@ -65,7 +65,8 @@ struct GraphOptions {
     bool only = false;                     // leave out what holds no leaf of the item
     std::vector<WalkTrace> traces;         // requests to highlight, one per start
     std::map<uint32_t, std::string> findings;  // node -> what hvldb lint finds there, marked
-    bool overview = false;                 // above kOverviewAbove nodes, draw the overview
+    bool overview = false;                 // above overviewAbove nodes, draw the overview
+    std::size_t overviewAbove = kOverviewAbove;
 };
 
 // The graph of the trees below starts (an item's root, or a bundle's

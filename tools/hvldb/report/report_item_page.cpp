@@ -84,8 +84,13 @@ public:
             files_.push_back({stem + ".dot", GraphText(graph)});
             html += "<p class=\"note\">This hvldb was built without the graph-layout library, so the drawing is "
                     "left out: <a href=\"" + stem + ".dot\">its graph text</a> (DOT, " + command +
-                    " --format dot) is written in its place, for any program that lays such text out.</p>\n";
-            return html;
+                    " --format dot) is written in its place, for any program that lays such text out";
+            if (graph.overview) {
+                files_.push_back({stem + "-full.dot", GraphText(Graph(trees, false))});
+                html += "; <a href=\"" + stem + "-full.dot\">the whole tree's</a>, " + std::to_string(graph.fullNodes) +
+                        " nodes (" + command + " --format dot --full)";
+            }
+            return html + ".</p>\n";
         }
         const auto svg = renderer_.Svg(graph, error);
         if (!svg) return std::nullopt;
