@@ -155,7 +155,10 @@ std::string List(const Attributes& attributes) {
 std::string GraphText(const TreeGraph& graph) {
     // Left to right: a tree twelve levels deep stays as wide as twelve
     // labels, and its many leaves stack down the page.
-    const Attributes graphDefaults{{"label", Escaped(graph.title)}, {"labelloc", "t"},   {"labeljust", "l"},
+    // The title's line breaks as the layout's escape, so that each statement stays on one line.
+    std::string title;
+    for (const char c : Escaped(graph.title)) title += c == '\n' ? std::string("\\n") : std::string(1, c);
+    const Attributes graphDefaults{{"label", title}, {"labelloc", "t"},   {"labeljust", "l"},
                                    {"rankdir", "LR"},               {"fontname", "Helvetica"},
                                    {"nodesep", "0.2"},              {"ranksep", "0.45"}};
     const Attributes nodeDefaults{{"shape", "box"},  {"style", "filled"},     {"fontname", "Helvetica"},
