@@ -373,6 +373,32 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"SweepMalformedItemEscaped", {"sweep", "0x\x1B[2J"}, 2, "err", "malformed item id '0x\\x1B[2J'"},
         ErrorCase{"ExplainMalformedItemEscaped", {"explain", "0x\x1B[2J"}, 2, "err",
                   "malformed item id '0x\\x1B[2J'"},
+        // The graph text and the overviews need no layout library: the same in every build.
+        ErrorCase{"ExplainDotInEveryBuild", {"explain", "0x1012", "--format", "dot"}, 0, "out",
+                  "  n35 -> n492 [label=5];"},
+        ErrorCase{"ExplainLargeTreeIsAnOverview", {"explain", "0x1008", "--format", "dot"}, 0, "out",
+                  "overview: 369 of the tree's 729 nodes"},
+        ErrorCase{"ExplainOverviewBoxNamesItsDrawing", {"explain", "0x5008", "--format", "dot"}, 0, "out",
+                  "79 nodes, no leaf of 0x5008\\lhvldb explain 0x5008 --node 7\\l"},
+        ErrorCase{"ExplainFullDrawsOtherItemsLeaves", {"explain", "0x1008", "--format", "dot", "--full"}, 0, "out",
+                  "LeafInt8 0x5006"},
+        ErrorCase{"ExplainNodeDrawsItsSubtree", {"explain", "0x5008", "--node", "7", "--format", "dot"}, 0, "out",
+                  "label=\"0x5008 (internal), root node 0: the subtree below node 7\""},
+        ErrorCase{"ExplainNodeAsText", {"explain", "0x1008", "--node", "1535"}, 0, "out",
+                  "below node 1535\n[1535] SettingSwitch on s6, 3 cases\n"},
+        ErrorCase{"ExplainNodeOutsideTheTree", {"explain", "0x1008", "--node", "7", "--format", "dot"}, 1, "err",
+                  "hvldb explain: node 7 lies in no tree of 0x1008"},
+        ErrorCase{"ExplainNodeMalformed", {"explain", "0x1008", "--node", "7x"}, 2, "err",
+                  "malformed node index '7x' (expected a decimal number"},
+        ErrorCase{"ExplainNodeOfATable", {"explain", "0x100D", "--node", "1"}, 1, "err",
+                  "--node needs a decision tree, and 0x100D has none"},
+        ErrorCase{"ExplainFullIsForDrawings", {"explain", "0x1008", "--full"}, 2, "err",
+                  "--only, --highlight and --full apply to the drawings"},
+#if !HVLDB_WITH_GRAPHVIZ
+        // Only the SVG drawing needs the layout library.
+        ErrorCase{"ExplainSvgNotInThisBuild", {"explain", "0x1008", "--format", "svg"}, 2, "err",
+                  "hvldb explain: --format svg is not available in this build"},
+#endif
         ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
         ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
@@ -382,14 +408,12 @@ const ErrorCase kErrorCases[] = {
         // answer: exit 2, with the line that is wrong.
         ErrorCase{"PinsMalformedFile", {"pins", "--check", HVLDB_PATH}, 2, "err",
                   " is not a pin file: line 1: expected 'partition item count digest'"},
-#if HVLDB_WITH_GRAPHVIZ
         // A report that cannot be written is an environment problem, named
-        // with its path and the system's reason.
+        // with its path and the system's reason, in every build.
         ErrorCase{"ReportIntoAFile", {"report", "/dev/null"}, 3, "err",
                   "hvldb report: cannot make the directory '/dev/null': Not a directory"},
         ErrorCase{"ReportWhereNothingCanBeMade", {"report", "/proc/nope"}, 3, "err",
                   "hvldb report: cannot make the directory '/proc/nope': No such file or directory"},
-#endif
 #endif
         ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err",
                   "hvldb pins: --check excludes --write"},
@@ -743,15 +767,17 @@ TEST(HvldbSweep, JsonLinesOfTheWholeCatalogueStayUnder20MegabytesResident) {
 }
 #endif
 
-#if !defined(_WIN32) && HVLDB_WITH_GRAPHVIZ
+#if !defined(_WIN32)
 // A report written over an earlier one leaves none of the earlier report's
 // pages that it does not write again, and nothing else in the directory is
-// touched.
+// touched. A build without the layout library writes it too, with the
+// drawings' graph text in place of their pictures.
 TEST(HvldbReport, RemovesItsOwnStalePagesAndNothingElse) {
     const std::filesystem::path directory = testing::TempDir() + "hvldb_report_" + std::to_string(ProcessId());
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
-    const std::vector<std::string> stale = {"item-0x1FFF.html", "item-0x1FFF.svg", "item-0x1019-answers-999.html"};
+    const std::vector<std::string> stale = {"item-0x1FFF.html", "item-0x1FFF.svg", "item-0x1019-answers-999.html",
+                                            "item-0x1FFF.dot", "item-0x1008-node-7.html"};
     const std::vector<std::string> kept = {"notes.txt", "item-notes.txt", "index.html.orig"};
     for (const std::string& name : stale) std::ofstream(directory / name) << "stale";
     for (const std::string& name : kept) std::ofstream(directory / name) << "mine";
@@ -772,6 +798,15 @@ TEST(HvldbReport, RemovesItsOwnStalePagesAndNothingElse) {
     EXPECT_NE(read("item-0x1012.html").find("<dt>description</dt><dd>" + listed), std::string::npos);
     EXPECT_NE(read("settings.html").find("<td class=\"num\">9</td><td>A4</td><td class=\"num\">21000, 29700</td>"),
               std::string::npos);
+    const std::string picture = HVLDB_WITH_GRAPHVIZ ? "item-0x1012.svg" : "item-0x1012.dot";
+    const std::string missing = HVLDB_WITH_GRAPHVIZ ? "item-0x1012.dot" : "item-0x1012.svg";
+    EXPECT_TRUE(std::filesystem::exists(directory / picture));
+    EXPECT_FALSE(std::filesystem::exists(directory / missing));
+    // An overview's boxes have pages of their own, and its whole tree is a link away.
+    EXPECT_TRUE(std::filesystem::exists(directory / "item-0x5008-node-7.html"));
+    EXPECT_EQ(std::filesystem::exists(directory / "item-0x1008-full.svg"), HVLDB_WITH_GRAPHVIZ == 1);
+    const std::string html = read("item-0x1012.html");
+    EXPECT_NE(html.find(HVLDB_WITH_GRAPHVIZ ? "<svg" : "built without the graph-layout library"), std::string::npos);
     std::filesystem::remove_all(directory);
 }
 #endif

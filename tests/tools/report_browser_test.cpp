@@ -1,10 +1,13 @@
 // hvldb report in a real browser: the report of the built-in image is
 // written, five of its pages are loaded in headless Chromium and their
 // rendered documents checked for what each must show; every link of the
-// report must resolve, every drawing must be well-formed XML, and a
-// screenshot of the print-mode tree is kept in the build tree.
+// report must resolve, every drawing must be well-formed XML, the large
+// print-mode tree's page and its `explain --format svg` drawing must open
+// with the root in sight, and screenshots of them are kept in the build tree.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -73,10 +76,41 @@ std::string ReadFile(const fs::path& path) {
 // The headless browser as root needs its sandbox off; its own user data
 // directory keeps parallel runs apart; it fetches nothing of its own.
 std::string Chromium(const fs::path& profile) {
-    return "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run --disable-extensions "
+    return std::string("chromium --headless") + (geteuid() == 0 ? " --no-sandbox" : "") +
+           " --disable-gpu --hide-scrollbars --no-first-run --disable-extensions "
            "--disable-background-networking --disable-component-update --disable-sync --disable-dev-shm-usage "
            "--user-data-dir=" +
            Quote(profile.string());
+}
+
+// An ordinary browser window.
+constexpr const char* kScreen = " --window-size=1280,800";
+
+// A copy of a page or drawing whose last act is to write where element id
+// lies in the window, and how large the window is, into an attribute of
+// the document (the dumped DOM carries it out).
+void WriteProbe(const fs::path& from, const fs::path& to, const std::string& id) {
+    std::string text = ReadFile(from);
+    const bool svg = from.extension() == ".svg";
+    const std::string script = std::string("<script>") + (svg ? "<![CDATA[" : "") +
+                               "var r = document.getElementById('" + id +
+                               "').getBoundingClientRect(); document.documentElement.setAttribute('data-probe', "
+                               "[r.left, r.top, r.right, r.bottom, window.innerWidth, window.innerHeight].join(' '));" +
+                               (svg ? "]]>" : "") + "</script>";
+    const std::size_t end = text.rfind(svg ? "</svg>" : "</body>");
+    std::ofstream(to, std::ios::binary) << text.insert(end == std::string::npos ? text.size() : end, script);
+}
+
+// left, top, right, bottom of the element, then the window's width and
+// height, in CSS pixels, as the probe wrote them into a dumped DOM.
+std::vector<double> ProbeFigures(const std::string& dom) {
+    const std::string lead = "data-probe=\"";
+    const std::size_t at = dom.find(lead);
+    std::vector<double> figures;
+    if (at == std::string::npos) return figures;
+    std::istringstream in(dom.substr(at + lead.size(), dom.find('"', at + lead.size()) - at - lead.size()));
+    for (double figure = 0; in >> figure;) figures.push_back(figure);
+    return figures;
 }
 
 std::string Url(const fs::path& file) { return "file://" + fs::absolute(file).string(); }
@@ -89,12 +123,27 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 class ReportInBrowser : public testing::Test {
 protected:
+    // User and system time of the waited-for children so far.
+    static double ChildrenCpuSeconds() {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
     static void SetUpTestSuite() {
         dir_ = fs::path(HVLDB_REPORT_DIR);
         fs::remove_all(dir_);
-        const auto started = std::chrono::steady_clock::now();
+        // The processor time the report takes, which a machine busy with
+        // other work does not stretch as it stretches the wall clock.
+        const double before = ChildrenCpuSeconds();
         report_ = Shell(Quote(HVLDB_PATH) + " report " + Quote(dir_.string()) + " 2>&1");
-        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        seconds_ = ChildrenCpuSeconds() - before;
+        // The drawing explain writes, beside the report (not in it), and the root it starts at.
+        explained_ = Shell(Quote(HVLDB_PATH) + " explain 0x1008 --format svg >" + Quote(ExplainedDrawing().string()) +
+                           " && " + Quote(HVLDB_PATH) + " explain 0x1008 | head -n 2");
+        const std::size_t root = explained_.out.find("root node ");
+        if (root != std::string::npos) rootId_ = "node_" + std::to_string(std::stoul(explained_.out.substr(root + 10)));
         if (report_.exitCode == 0 && Have("chromium")) LoadInBrowser();
     }
 
@@ -115,7 +164,23 @@ protected:
         fs::remove(Screenshot());
         command += Chromium(dir_ / "profile-shot") + " --screenshot=" + Quote(Screenshot().string()) +
                    " --window-size=2300,1400 " + Quote(Url(dir_ / "item-0x1008.svg")) + " >/dev/null 2>&1 & ";
+        // The first screen of the page and of the drawing: photographed, and
+        // probed for where the root lies.
+        for (const FirstScreen& screen : FirstScreens()) {
+            fs::remove(screen.shot);
+            WriteProbe(screen.page, screen.probe, rootId_);
+            command += Chromium(dir_ / ("profile-" + screen.shot.stem().string())) + kScreen + " --screenshot=" +
+                       Quote(screen.shot.string()) + " " + Quote(Url(screen.page)) + " >/dev/null 2>&1 & ";
+            command += Chromium(dir_ / ("profile-" + screen.probe.stem().string())) + kScreen + " --dump-dom " +
+                       Quote(Url(screen.probe)) + " >" + Quote(screen.probe.string() + ".dom") + " 2>/dev/null & ";
+        }
         Shell(command + "wait)");
+        for (const FirstScreen& screen : FirstScreens()) {
+            probes_[screen.shot.filename().string()] = ProbeFigures(ReadFile(screen.probe.string() + ".dom"));
+            for (const fs::path& path : {screen.probe, fs::path(screen.probe.string() + ".dom")}) fs::remove(path);
+            fs::remove_all(dir_ / ("profile-" + screen.shot.stem().string()));
+            fs::remove_all(dir_ / ("profile-" + screen.probe.stem().string()));
+        }
         for (std::size_t p = 0; p < kPages.size(); ++p) {
             const fs::path dump = dir_ / ("dom-" + std::to_string(p) + ".txt");
             doms_[kPages[p]] = ReadFile(dump);
@@ -127,17 +192,35 @@ protected:
 
     // Kept beside the report, outside it, for people to look at.
     static fs::path Screenshot() { return fs::path(HVLDB_REPORT_DIR).parent_path() / "report-0x1008-tree.png"; }
+    static fs::path ExplainedDrawing() { return fs::path(HVLDB_REPORT_DIR).parent_path() / "explain-0x1008.svg"; }
+
+    // A page as it opens in an ordinary window: its screenshot (kept) and
+    // the probed copy (inside the report's directory, so that the page's
+    // own links and styles hold; removed).
+    struct FirstScreen {
+        fs::path page;
+        fs::path shot;
+        fs::path probe;
+    };
+    static std::vector<FirstScreen> FirstScreens() {
+        const fs::path kept = fs::path(HVLDB_REPORT_DIR).parent_path();
+        return {{dir_ / "item-0x1008.html", kept / "report-0x1008-first-screen.png", dir_ / "probe-page.html"},
+                {ExplainedDrawing(), kept / "explain-0x1008-first-screen.png", kept / "probe-explain.svg"}};
+    }
 
     static inline const std::vector<std::string> kPages = {"index.html", "item-0x1008.html", "item-0x1011.html",
                                                            "item-0x1019.html", "item-0x101E.html"};
     static inline std::map<std::string, std::string> doms_;
     static inline fs::path dir_;
     static inline Outcome report_;
+    static inline Outcome explained_;
+    static inline std::string rootId_;
+    static inline std::map<std::string, std::vector<double>> probes_;
     static inline double seconds_ = 0;
 };
 
-TEST_F(ReportInBrowser, WholeImageWithinThirtySeconds) {
-    std::cout << "hvldb report took " << seconds_ << " s: " << report_.out;
+TEST_F(ReportInBrowser, WholeImageWithinThirtyProcessorSeconds) {
+    std::cout << "hvldb report took " << seconds_ << " s of processor time: " << report_.out;
     EXPECT_LT(seconds_, 30.0);
 }
 
@@ -198,6 +281,8 @@ TEST_F(ReportInBrowser, EveryLinkResolves) {
     for (const fs::path& page : pages) {
         std::vector<std::string> targets = AttributeValues(texts[page], "href");
         for (std::string& source : AttributeValues(texts[page], "src")) targets.push_back(std::move(source));
+        // The boxes of an overview lead to their subtrees' pages.
+        for (std::string& box : AttributeValues(texts[page], "xlink:href")) targets.push_back(std::move(box));
         for (const std::string& target : targets) {
             ++links;
             ASSERT_EQ(target.find(':'), std::string::npos) << page.filename() << " links outside the report: " << target;
@@ -234,6 +319,27 @@ TEST_F(ReportInBrowser, ScreenshotOfThePrintModeTree) {
     ASSERT_TRUE(fs::exists(Screenshot()));
     EXPECT_GT(fs::file_size(Screenshot()), 10000u);
     std::cout << "screenshot of the 0x1008 tree: " << Screenshot().string() << '\n';
+}
+
+// A large tree opens on its root: the report's page of the print-mode item
+// and the drawing `hvldb explain 0x1008 --format svg` writes, in a
+// 1280x800 window, show the whole root node without scrolling.
+TEST_F(ReportInBrowser, LargeTreeOpensOnItsRoot) {
+    if (!Have("chromium")) GTEST_SKIP() << kNoBrowser;
+    ASSERT_EQ(explained_.exitCode, 0) << explained_.out;
+    ASSERT_FALSE(rootId_.empty()) << explained_.out;
+    for (const FirstScreen& screen : FirstScreens()) {
+        const std::vector<double>& box = probes_[screen.shot.filename().string()];
+        ASSERT_EQ(box.size(), 6u) << screen.page << ": the probe found no " << rootId_;
+        EXPECT_GE(box[0], 0) << screen.page;
+        EXPECT_GE(box[1], 0) << screen.page;
+        EXPECT_LE(box[2], box[4]) << screen.page << ": the root ends right of the first screen";
+        EXPECT_LE(box[3], box[5]) << screen.page << ": the root ends below the first screen";
+        ASSERT_TRUE(fs::exists(screen.shot)) << screen.shot;
+        EXPECT_GT(fs::file_size(screen.shot), 10000u);
+        std::cout << "first screen of " << screen.page.filename().string() << " (root " << rootId_ << " at "
+                  << box[0] << "," << box[1] << "): " << screen.shot.string() << '\n';
+    }
 }
 
 }  // namespace

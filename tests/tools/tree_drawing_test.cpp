@@ -17,13 +17,13 @@
 #include "item_catalog.h"
 #include "request/request_record.h"
 #include "request_args.h"
+#include "subtree_uses.h"
 #include "sweep_answers.h"
 #include "tree_graph.h"
 #include "walk_trace.h"
 
-#if HVLDB_WITH_GRAPHVIZ
 #include "graph_render.h"
-#endif
+#include "graph_text.h"
 
 namespace {
 
@@ -131,6 +131,106 @@ TEST(TreeGraphOnFixture, CasesOnEdgesOtherLeavesFadedOrLeftOut) {
     EXPECT_EQ(only.nodes.size(), 5u);
 }
 
+// [0] Sequence of [1], [2], [3]
+// [1] SettingSwitch on s1: case 1 -> [7], default -> [8]
+// [2] SettingSwitch on s2: default -> [7]
+// [3] a leaf of another item: a small branch without the item's leaves
+// [7] Sequence of the item's leaf [9] and other items' [10] to [12]:
+//     five nodes that two parents lead to
+// [8] Sequence of other items' leaves [13] to [17]: six nodes, none the item's
+struct SharingFixture {
+    hvl::test::FixtureImage tables;
+    hvl::DatabaseImage image{};
+
+    SharingFixture() {
+        tables.Add(Node(hvl::KIND_SEQUENCE, 1, 3, 0));                        // 0
+        tables.Add(Node(hvl::KIND_SETTING_SWITCH, 4, 2, 1));                  // 1
+        tables.Add(Node(hvl::KIND_SETTING_SWITCH, 6, 1, 2));                  // 2
+        tables.Add(Node(hvl::KIND_LEAF_INT8, tables.Bytes({3}), 1, kOther));  // 3
+        tables.Add(CaseNode(hvl::KIND_VALUE_CASE, 7, 1));                     // 4
+        tables.Add(CaseNode(hvl::KIND_DEFAULT_CASE, 8, 0));                   // 5
+        tables.Add(CaseNode(hvl::KIND_DEFAULT_CASE, 7, 0));                   // 6
+        tables.Add(Node(hvl::KIND_SEQUENCE, 9, 4, 0));                        // 7
+        tables.Add(Node(hvl::KIND_SEQUENCE, 13, 5, 0));                       // 8
+        tables.Add(Node(hvl::KIND_LEAF_INT8, tables.Bytes({9}), 1, kItem));   // 9
+        for (uint8_t other = 10; other <= 17; ++other) {
+            tables.Add(Node(hvl::KIND_LEAF_INT8, tables.Bytes({other}), 1, kOther));  // 10 to 17
+        }
+        tables.Index(kItem, 0);
+        image = tables.View();
+    }
+};
+
+hvldb::GraphOptions Overview(std::size_t above) {
+    hvldb::GraphOptions options;
+    options.overview = true;
+    options.overviewAbove = above;
+    return options;
+}
+
+TEST(TreeGraphOnFixture, OverviewFoldsSharedAndLeaflessSubtreesAndCountsSmallBranches) {
+    const SharingFixture fixture;
+    const hvldb::TreeGraph full = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", {});
+    EXPECT_EQ(full.nodes.size(), 15u);
+    EXPECT_FALSE(full.overview);
+    // At or below the threshold the tree is drawn whole.
+    const hvldb::TreeGraph small = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", Overview(15));
+    EXPECT_FALSE(small.overview);
+    EXPECT_EQ(small.nodes.size(), 15u);
+    EXPECT_EQ(small.title, "t");
+
+    hvldb::TreeGraph over = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", Overview(14));
+    ASSERT_TRUE(over.overview);
+    EXPECT_EQ(over.fullNodes, 15u);
+    EXPECT_EQ(over.title, "t\noverview: 5 of the tree's 15 nodes, the paths to its leaves");
+    std::map<uint32_t, hvldb::DrawnNode> nodes;
+    for (const hvldb::DrawnNode& node : over.nodes) nodes[node.index] = node;
+    EXPECT_EQ((std::set<uint32_t>{0, 1, 2, 7, 8}), [&] {
+        std::set<uint32_t> indices;
+        for (const auto& [index, node] : nodes) indices.insert(index);
+        return indices;
+    }());
+    EXPECT_EQ(nodes[7].role, hvldb::DrawnRole::Collapsed);
+    EXPECT_FALSE(nodes[7].faded);
+    EXPECT_EQ(nodes[7].lines,
+              (std::vector<std::string>{"[7] Sequence", "shared: 2 places lead here", "5 nodes, 1 leaf of 0x0010"}));
+    EXPECT_EQ(nodes[8].role, hvldb::DrawnRole::Collapsed);
+    EXPECT_TRUE(nodes[8].faded);
+    EXPECT_EQ(nodes[8].lines.back(), "6 nodes, no leaf of 0x0010");
+    EXPECT_EQ(nodes[0].lines.back(), "... 1 more without a leaf of 0x0010");
+    std::set<std::pair<uint32_t, uint32_t>> edges;
+    for (const hvldb::DrawnEdge& edge : over.edges) edges.insert({edge.from, edge.to});
+    EXPECT_EQ(edges, (std::set<std::pair<uint32_t, uint32_t>>{{0, 1}, {0, 2}, {1, 7}, {1, 8}, {2, 7}}));
+
+    // Each box is named by the command that draws it and leads where it is told.
+    hvldb::NameCollapsedSubtrees(over, kItem, [](uint32_t node) { return "page-" + std::to_string(node); });
+    for (const hvldb::DrawnNode& node : over.nodes) {
+        const bool box = node.role == hvldb::DrawnRole::Collapsed;
+        EXPECT_EQ(node.link, box ? "page-" + std::to_string(node.index) : "") << node.index;
+        if (box) {
+            EXPECT_EQ(node.lines.back(), "hvldb explain 0x0010 --node " + std::to_string(node.index));
+        }
+    }
+    // --only drops what holds none of the item's leaves, boxes included.
+    hvldb::GraphOptions only = Overview(14);
+    only.only = true;
+    for (const hvldb::DrawnNode& node : hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", only).nodes) {
+        EXPECT_NE(node.index, 8u);
+        EXPECT_EQ(node.lines.back().find("more without"), std::string::npos) << node.index;
+    }
+}
+
+// A walk that answers, or stops, inside a box marks the box.
+TEST(TreeGraphOnFixture, OverviewMarksTheBoxAWalkEndsIn) {
+    const SharingFixture fixture;
+    hvldb::GraphOptions options = Overview(14);
+    options.traces = {Trace(fixture.image, 0, kItem, {{1, 1}, {2, 0}}, {})};
+    for (const hvldb::DrawnNode& node : hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "t", options).nodes) {
+        EXPECT_EQ(node.answers, node.index == 7) << node.index;
+        EXPECT_EQ(node.onPath, node.index == 0 || node.index == 1 || node.index == 7) << node.index;
+    }
+}
+
 TEST(TreeGraphOnFixture, MarksTheHighlightedWalk) {
     const Fixture fixture;
     const hvldb::TreeGraph graph = hvldb::BuildTreeGraph(
@@ -209,6 +309,59 @@ TEST(TreeGraphOnBuiltinImage, SharedSubtreesAreDrawnOnce) {
     EXPECT_GT(shared, 0u);
 }
 
+// Every tree above the threshold drawn as an overview keeps every leaf of
+// its item, drawn or inside a box, along edges of the whole drawing; boxes
+// are as large as the rule says; other items' leaves are gone.
+TEST(TreeGraphOnBuiltinImage, OverviewsKeepEveryLeafOfTheItem) {
+    const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    hvldb::SubtreeUses uses(image);
+    std::size_t overviews = 0;
+    for (const hvldb::ItemSummary& item : hvldb::SummarizeItems(image)) {
+        const hvldb::TreeGraph full = hvldb::BuildTreeGraph(image, {{item.root, item.id}}, "t", {});
+        const hvldb::TreeGraph over = hvldb::BuildTreeGraph(image, {{item.root, item.id}}, "t", Overview(hvldb::kOverviewAbove));
+        ASSERT_EQ(over.overview, full.nodes.size() > hvldb::kOverviewAbove) << item.id;
+        if (!over.overview) {
+            EXPECT_EQ(over.nodes.size(), full.nodes.size()) << item.id;
+            continue;
+        }
+        ++overviews;
+        EXPECT_LT(over.nodes.size(), full.nodes.size()) << item.id;
+        std::set<std::pair<uint32_t, uint32_t>> fullEdges;
+        for (const hvldb::DrawnEdge& edge : full.edges) fullEdges.insert({edge.from, edge.to});
+        for (const hvldb::DrawnEdge& edge : over.edges) EXPECT_TRUE(fullEdges.contains({edge.from, edge.to})) << item.id;
+        std::set<uint32_t> shown;
+        for (const hvldb::DrawnNode& node : over.nodes) {
+            EXPECT_NE(node.role, hvldb::DrawnRole::OtherLeaf) << item.id << " [" << node.index << "]";
+            if (node.role != hvldb::DrawnRole::Collapsed) {
+                shown.insert(node.index);
+                continue;
+            }
+            const std::set<uint32_t>& below = uses.Below(node.index);
+            EXPECT_GE(below.size(), hvldb::kBoxedFrom) << item.id << " [" << node.index << "]";
+            shown.insert(below.begin(), below.end());
+        }
+        for (const hvldb::DrawnNode& node : full.nodes) {
+            if (node.role == hvldb::DrawnRole::Leaf) {
+                EXPECT_TRUE(shown.contains(node.index)) << item.id << " [" << node.index << "]";
+            }
+        }
+    }
+    EXPECT_GT(overviews, 3u);
+}
+
+// The graph text quotes what the language needs quoted, the image's own
+// quotes escaped; it is the same in every build.
+TEST(GraphText, QuotesNamesAndValuesAsTheLanguageNeeds) {
+    const Fixture fixture;
+    const std::string dot = hvldb::GraphText(hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "fixture", {}));
+    EXPECT_EQ(dot.rfind("digraph tree {\n", 0), 0u) << dot;
+    for (const char* shown : {"  n2 -> n7 [label=\"\\\"A4\\\"\"];", "  n1 -> n6 [label=5];", "id=node_6,",
+                              "label=\"[6] LeafInt8 0x0010\\l", "fillcolor=\"#dbe9f7\"", "rankdir=LR"}) {
+        EXPECT_NE(dot.find(shown), std::string::npos) << shown << "\n" << dot;
+    }
+    EXPECT_EQ(dot.find("pos="), std::string::npos) << "graph text carries no layout";
+}
+
 hvldb::ExplainOptions Drawing(const std::string& item, const std::string& format) {
     hvldb::ExplainOptions options;
     options.item = item;
@@ -232,18 +385,17 @@ TEST(GraphRender, EscapesTheImagesTextInSvgAndDot) {
     const hvldb::TreeGraph graph = hvldb::BuildTreeGraph(fixture.image, {{0, kItem}}, "fixture", {});
     hvldb::GraphRenderer renderer;
     std::string error;
-    const auto svg = renderer.Render(graph, hvldb::GraphFormat::Svg, &error);
+    const auto svg = renderer.Svg(graph, &error);
     ASSERT_TRUE(svg) << error;
     EXPECT_NE(svg->find("&lt;b&gt;&amp;"), std::string::npos) << *svg;
     EXPECT_EQ(svg->find("<b>"), std::string::npos);
     // The image's backslash stays a backslash, not a line break.
     EXPECT_NE(svg->find("&amp;\\\\n"), std::string::npos) << *svg;
     EXPECT_NE(svg->find("id=\"node_6\""), std::string::npos);
-    const auto dot = renderer.Render(graph, hvldb::GraphFormat::Dot, &error);
-    ASSERT_TRUE(dot) << error;
-    EXPECT_EQ(dot->rfind("digraph", 0), 0u) << *dot;
-    EXPECT_NE(dot->find("n2 -> n7"), std::string::npos) << *dot;
-    EXPECT_EQ(dot->find("pos="), std::string::npos) << "graph text carries no layout";
+    const std::string dot = hvldb::GraphText(graph);
+    EXPECT_EQ(dot.rfind("digraph", 0), 0u) << dot;
+    EXPECT_NE(dot.find("n2 -> n7"), std::string::npos) << dot;
+    EXPECT_EQ(dot.find("pos="), std::string::npos) << "graph text carries no layout";
 }
 
 TEST(ExplainDrawing, HighlightNamesTheAnsweringLeaf) {
@@ -288,7 +440,7 @@ TEST(ExplainDrawing, TextFormatTakesNoDrawingOptions) {
     std::string out;
     std::string err;
     EXPECT_EQ(Explain(options, &out, &err), 2);
-    EXPECT_NE(err.find("--only and --highlight apply to the drawings"), std::string::npos) << err;
+    EXPECT_NE(err.find("--only, --highlight and --full apply to the drawings"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "image/image_graph.h"
 #include "item_catalog.h"
 #include "partitions.h"
+#include "subtree_uses.h"
 
 namespace hvldb {
 
@@ -25,6 +26,17 @@ std::optional<ItemTrees> ItemTreesOf(const hvl::DatabaseImage& image, uint16_t i
     trees.title = HexId(id) + " (drv): bundle of " + std::to_string(members.length) +
                   " members, each yielding the first fragment " + HexId(hvl::kFragmentItem) + " below it";
     return trees;
+}
+
+
+std::optional<ItemTrees> SubtreeOf(const hvl::DatabaseImage& image, const ItemTrees& trees, uint32_t node) {
+    SubtreeUses uses(image);
+    for (const WalkStart& start : trees.starts) {
+        if (uses.Below(start.node).contains(node)) {
+            return ItemTrees{{{node, start.key}}, trees.title + ": the subtree below node " + std::to_string(node)};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace hvldb

@@ -21,4 +21,8 @@ struct ItemTrees {
 // block, an id not in the database).
 std::optional<ItemTrees> ItemTreesOf(const hvl::DatabaseImage& image, uint16_t id);
 
+// The tree below node inside trees, looking for the same leaves; nothing
+// when no walk of trees reaches node.
+std::optional<ItemTrees> SubtreeOf(const hvl::DatabaseImage& image, const ItemTrees& trees, uint32_t node);
+
 }  // namespace hvldb

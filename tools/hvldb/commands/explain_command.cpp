@@ -1,6 +1,8 @@
 // explain_command.cpp - `hvldb explain`.
 #include "explain_command.h"
 
+#include <charconv>
+
 #include "drv/drv_bundle.h"
 #include "image/image_graph.h"
 #include "image/builtin_image.h"
@@ -8,6 +10,7 @@
 #include "image_nodes.h"
 #include "item_catalog.h"
 #include "item_descriptions.h"
+#include "item_trees.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "result_names.h"
@@ -53,12 +56,48 @@ bool ExplainStaticList(std::ostream& out, const hvl::DatabaseImage& image, uint1
     return false;
 }
 
+// The outline below one node of the item's trees (--node).
+int ExplainSubtree(const ExplainOptions& options, const hvl::DatabaseImage& image, uint16_t id, std::ostream& out,
+                   std::ostream& err) {
+    const auto trees = ItemTreesOf(image, id);
+    if (!trees) {
+        err << "hvldb explain: --node needs a decision tree, and " << HexId(id) << " has none (see 'hvldb items')\n";
+        return kExitNoAnswer;
+    }
+    int code = kExitOk;
+    const auto subtree = ExplainedTrees(options, image, id, *trees, err, &code);
+    if (!subtree) return code;
+    out << subtree->title << '\n';
+    PrintTree(out, image, subtree->starts[0].node, {subtree->starts[0].key, options.everything});
+    return kExitOk;
+}
+
 }  // namespace
+
+std::optional<ItemTrees> ExplainedTrees(const ExplainOptions& options, const hvl::DatabaseImage& image, uint16_t id,
+                                        ItemTrees trees, std::ostream& err, int* exitCode) {
+    if (options.node.empty()) return trees;
+    uint32_t node = 0;
+    const char* end = options.node.data() + options.node.size();
+    const auto [at, error] = std::from_chars(options.node.data(), end, node);
+    if (error != std::errc{} || at != end) {
+        err << "hvldb explain: malformed node index '" << PrintableText(options.node)
+            << "' (expected a decimal number, as in [1535])\n";
+        *exitCode = kExitUsage;
+        return std::nullopt;
+    }
+    auto subtree = SubtreeOf(image, trees, node);
+    if (!subtree) {
+        err << "hvldb explain: node " << node << " lies in no tree of " << HexId(id) << '\n';
+        *exitCode = kExitNoAnswer;
+    }
+    return subtree;
+}
 
 int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
     if (options.format != "text") return RunExplainDrawing(options, out, err);
-    if (options.only || options.highlight) {
-        err << "hvldb explain: --only and --highlight apply to the drawings (--format svg or dot)\n";
+    if (options.only || options.highlight || options.full) {
+        err << "hvldb explain: --only, --highlight and --full apply to the drawings (--format svg or dot)\n";
         return kExitUsage;
     }
     const auto id = ParseItemId(options.item);
@@ -67,6 +106,7 @@ int RunExplainCommand(const ExplainOptions& options, std::ostream& out, std::ost
         return kExitUsage;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
+    if (!options.node.empty()) return ExplainSubtree(options, image, *id, out, err);
     if (const auto* description = DescriptionOf(image, *id)) {
         out << HexId(*id) << ": " << description->text << " (" << hvl::imagegen::AnswerName(description->form) << ")\n";
     }

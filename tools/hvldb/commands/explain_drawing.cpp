@@ -2,6 +2,8 @@
 #include "explain_drawing.h"
 
 #include "drv/drv_routes.h"
+#include "graph_render.h"
+#include "graph_text.h"
 #include "image/builtin_image.h"
 #include "item_trees.h"
 #include "lint.h"
@@ -12,12 +14,7 @@
 #include "tree_graph.h"
 #include "walk_trace.h"
 
-#if HVLDB_WITH_GRAPHVIZ
-#include "graph_render.h"
-#endif
-
 namespace hvldb {
-#if HVLDB_WITH_GRAPHVIZ
 namespace {
 
 // The request of --highlight, parsed as `hvldb query` parses it.
@@ -54,16 +51,15 @@ std::string TraceWalks(const hvl::DatabaseImage& image, const ItemTrees& trees, 
 }
 
 }  // namespace
-#endif
 
 int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
-#if !HVLDB_WITH_GRAPHVIZ
-    (void)out;
-    err << "hvldb explain: --format " << options.format
-        << " is not available in this build (it was built without the graph-layout library)\n";
-    return kExitUsage;
-#else
-    const GraphFormat format = options.format == "dot" ? GraphFormat::Dot : GraphFormat::Svg;
+    // The graph text needs no layout; only the SVG drawing does.
+    const bool svg = options.format == "svg";
+    if (svg && !GraphRenderer::Available()) {
+        err << "hvldb explain: --format svg is not available in this build (it was built without the "
+               "graph-layout library; --format dot writes the graph text)\n";
+        return kExitUsage;
+    }
     const auto id = ParseItemId(options.item);
     if (!id) {
         err << "hvldb explain: " << MalformedItemId(options.item) << '\n';
@@ -75,8 +71,8 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
         return kExitUsage;
     }
     const hvl::DatabaseImage& image = hvl::BuiltinImage();
-    const auto trees = ItemTreesOf(image, *id);
-    if (!trees) {
+    const auto itemTrees = ItemTreesOf(image, *id);
+    if (!itemTrees) {
         const hvl::DrvRoute route = hvl::DrvRouteOf(*id);
         if (route == hvl::DrvRoute::StaticList || route == hvl::DrvRoute::Layout) {
             err << "hvldb explain: " << HexId(*id) << " is answered from a table, not a decision tree"
@@ -86,22 +82,30 @@ int RunExplainDrawing(const ExplainOptions& options, std::ostream& out, std::ost
         }
         return kExitNoAnswer;
     }
+    int code = kExitOk;
+    const auto trees = ExplainedTrees(options, image, *id, *itemTrees, err, &code);
+    if (!trees) return code;
     GraphOptions graphOptions;
     graphOptions.only = options.only;
+    graphOptions.overview = !options.full;
     graphOptions.findings = FindingsByNode(LintImage(image, *id));
     std::string title = trees->title;
     if (options.highlight) title += "\nwalk of" + RequestText(args) + ": " + TraceWalks(image, *trees, args, graphOptions);
-    const TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
+    TreeGraph graph = BuildTreeGraph(image, trees->starts, title, graphOptions);
+    NameCollapsedSubtrees(graph, *id);
+    if (!svg) {
+        out << GraphText(graph);
+        return kExitOk;
+    }
     GraphRenderer renderer;
     std::string error;
-    const auto drawing = renderer.Render(graph, format, &error);
+    const auto drawing = renderer.Svg(graph, &error);
     if (!drawing) {
         err << "hvldb explain: drawing failed: " << error << '\n';
         return kExitNoAnswer;
     }
     out << *drawing;
     return kExitOk;
-#endif
 }
 
 }  // namespace hvldb

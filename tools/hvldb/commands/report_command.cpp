@@ -10,31 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "result_names.h"
-
-#if HVLDB_WITH_GRAPHVIZ
 #include "image/builtin_image.h"
 #include "lint.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "report_html.h"
 #include "report_pages.h"
-#endif
+#include "result_names.h"
 
 namespace hvldb {
-
-#if HVLDB_WITH_GRAPHVIZ
 namespace {
 
 namespace fs = std::filesystem;
 
 // A file name the report writes: its fixed pages, its item pages (answer
-// pages included) and its drawings. Only such files are ever removed.
+// and subtree pages included) and its drawings or their graph text. Only
+// such files are ever removed.
 bool IsReportFileName(const std::string& name) {
     for (const char* page : {kIndexPage, kChoiceListsPage, kBundlesPage, kLayoutPage, kCheckPage, kFindingsPage}) {
         if (name == page) return true;
     }
-    return name.starts_with("item-") && (name.ends_with(".html") || name.ends_with(".svg"));
+    return name.starts_with("item-") && (name.ends_with(".html") || name.ends_with(".svg") || name.ends_with(".dot"));
 }
 
 // Makes directory where missing; false, with the reason, when it cannot be
@@ -95,15 +91,8 @@ bool RemoveStaleFiles(const fs::path& directory, const std::vector<ReportFile>& 
 }
 
 }  // namespace
-#endif
 
 int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-#if !HVLDB_WITH_GRAPHVIZ
-    (void)options;
-    (void)out;
-    err << "hvldb report: not available in this build (it was built without the graph-layout library)\n";
-    return kExitUsage;
-#else
     const auto started = std::chrono::steady_clock::now();
     // The directory first: a report that cannot be written fails at once.
     const std::filesystem::path directory(options.directory);
@@ -141,7 +130,6 @@ int RunReportCommand(const ReportOptions& options, std::ostream& out, std::ostre
     out << "wrote " << files.size() << " files for " << items.size() << " items to " << PrintableText(options.directory)
         << " in " << took.count() << " s; open " << PrintableText((directory / "index.html").string()) << '\n';
     return kExitOk;
-#endif
 }
 
 }  // namespace hvldb

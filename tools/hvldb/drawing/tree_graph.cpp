@@ -2,6 +2,7 @@
 #include "tree_graph.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "leaf_reach.h"
 #include "partitions.h"
 #include "printable_text.h"
+#include "subtree_uses.h"
 #include "value_text.h"
 #include "verifier/image_verifier.h"
 
@@ -25,15 +27,20 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 class GraphBuilder {
 public:
-    GraphBuilder(const hvl::DatabaseImage& image, const GraphOptions& options, TreeGraph& graph)
-        : image_(image), options_(options), graph_(graph) {}
+    // An overview is told the whole drawing's graph, to see where it enters a subtree more than once.
+    GraphBuilder(const hvl::DatabaseImage& image, const GraphOptions& options, TreeGraph& graph,
+                 const TreeGraph* whole)
+        : image_(image), options_(options), graph_(graph), overview_(whole != nullptr) {
+        if (whole == nullptr) return;
+        for (const DrawnEdge& edge : whole->edges) ++drawnParents_[edge.to];
+    }
 
     void Add(uint32_t index, uint16_t key, uint32_t depth) {
         if (placed_.contains(index)) return;
         placed_[index] = graph_.nodes.size();
         const auto finding = options_.findings.find(index);
         graph_.nodes.push_back(DrawnNode{index, DrawnRole::Broken, {}, !reach_.Holds(index, key), false, false, {},
-                                         finding != options_.findings.end() ? finding->second : std::string()});
+                                         finding != options_.findings.end() ? finding->second : std::string(), {}});
         const auto node = NodeAt(image_, index);
         const std::string heading = "[" + std::to_string(index) + "] ";
         if (!node || !hvl::IsKnownKind(node->kind) || hvl::IsCaseKind(node->kind) ||
@@ -56,6 +63,7 @@ public:
         graph_.nodes[placed_[index]].role = selector ? DrawnRole::Selector : DrawnRole::Run;
         graph_.nodes[placed_[index]].lines = Heading(*node, heading);
         uint32_t place = 0;
+        uint32_t hidden = 0;
         for (const uint32_t step : StepsOf(image_, *node)) {
             ++place;
             uint32_t target = step;
@@ -74,19 +82,36 @@ public:
                     label = ReadsOf(image_, *node) + " == " + std::to_string(guard->key());
                 }
             }
-            if (options_.only && !reach_.Holds(target, key)) continue;
+            const bool holds = reach_.Holds(target, key);
+            if (options_.only && !holds) continue;
+            const bool boxed = Boxed(target, key);
+            if (overview_ && !holds && !boxed) {
+                ++hidden;
+                continue;
+            }
             Link(index, target, label);
-            Add(target, key, depth + 1);
+            if (boxed) {
+                AddBox(target, key);
+            } else {
+                Add(target, key, depth + 1);
+            }
+        }
+        if (hidden > 0) {
+            graph_.nodes[placed_[index]].lines.push_back("... " + std::to_string(hidden) + " more without a leaf of " +
+                                                         HexId(key));
         }
     }
 
     void Highlight() {
         for (const WalkTrace& trace : options_.traces) {
             for (DrawnNode& node : graph_.nodes) {
+                // A box stands for every node below it.
+                const bool box = node.role == DrawnRole::Collapsed;
+                const auto stands = [&](uint32_t at) { return at == node.index || (box && uses_.Below(node.index).contains(at)); };
                 node.onPath = node.onPath || trace.nodes.contains(node.index);
-                node.answers = node.answers || trace.answer == node.index;
+                node.answers = node.answers || (trace.answer && stands(*trace.answer));
                 for (const auto& [at, why] : trace.stops) {
-                    if (at == node.index) node.stop = why;
+                    if (stands(at)) node.stop = why;
                 }
             }
             for (DrawnEdge& edge : graph_.edges) edge.onPath = edge.onPath || trace.edges.contains({edge.from, edge.to});
@@ -94,6 +119,43 @@ public:
     }
 
 private:
+    // Whether an overview draws the subtree at target as one box: a subtree
+    // (never a lone leaf) of at least kBoxedFrom nodes that holds no leaf of
+    // key, or that the drawing enters from several parents.
+    bool Boxed(uint32_t target, uint16_t key) {
+        if (!overview_) return false;
+        const auto node = NodeAt(image_, target);
+        if (!node || hvl::IsLeafKind(node->kind) || uses_.Below(target).size() < kBoxedFrom) return false;
+        return !reach_.Holds(target, key) || drawnParents_[target] > 1;
+    }
+
+    void AddBox(uint32_t index, uint16_t key) {
+        if (placed_.contains(index)) return;
+        placed_[index] = graph_.nodes.size();
+        const auto node = NodeAt(image_, index);
+        const std::set<uint32_t>& below = uses_.Below(index);
+        std::size_t leaves = 0;
+        std::size_t findings = 0;
+        for (const uint32_t at : below) {
+            const auto inside = NodeAt(image_, at);
+            if (inside && hvl::IsLeafKind(inside->kind) && inside->key() == key) ++leaves;
+            if (options_.findings.contains(at)) ++findings;
+        }
+        DrawnNode box;
+        box.index = index;
+        box.role = DrawnRole::Collapsed;
+        box.lines = Heading(*node, "[" + std::to_string(index) + "] ");
+        box.faded = leaves == 0;
+        if (uses_.Uses(index) > 1) box.lines.push_back("shared: " + std::to_string(uses_.Uses(index)) + " places lead here");
+        box.lines.push_back(std::to_string(below.size()) + " nodes, " +
+                            (leaves == 0 ? std::string("no leaf") : std::to_string(leaves) + (leaves == 1 ? " leaf" : " leaves")) +
+                            " of " + HexId(key));
+        if (findings > 0) {
+            box.lines.push_back(std::to_string(findings) + " lint finding" + (findings == 1 ? "" : "s") + " inside");
+        }
+        graph_.nodes.push_back(std::move(box));
+    }
+
     // Several cases of one selector that lead to the same node share an edge.
     void Link(uint32_t from, uint32_t to, const std::string& label) {
         const auto [at, fresh] = edgeAt_.try_emplace({from, to}, graph_.edges.size());
@@ -150,15 +212,18 @@ private:
     std::map<uint32_t, std::size_t> placed_;
     std::map<std::pair<uint32_t, uint32_t>, std::size_t> edgeAt_;
     LeafReach reach_{image_};
+    bool overview_;
+    std::map<uint32_t, std::size_t> drawnParents_;  // node -> edges leading to it in the whole drawing
+    SubtreeUses uses_{image_};
 };
 
-}  // namespace
-
-TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
-                         const std::string& title, const GraphOptions& options) {
+// The whole drawing, or with whole an overview of it.
+TreeGraph Build(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts, const std::string& title,
+                const GraphOptions& options, const TreeGraph* whole) {
     TreeGraph graph;
     graph.title = title;
-    GraphBuilder builder(image, options, graph);
+    graph.overview = whole != nullptr;
+    GraphBuilder builder(image, options, graph, whole);
     for (const WalkStart& start : starts) builder.Add(start.node, start.key, 0);
     // A bundle's members are walked in order: each start says which it is.
     for (std::size_t m = 0; starts.size() > 1 && m < starts.size(); ++m) {
@@ -168,6 +233,28 @@ TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<Walk
     }
     builder.Highlight();
     return graph;
+}
+
+}  // namespace
+
+TreeGraph BuildTreeGraph(const hvl::DatabaseImage& image, const std::vector<WalkStart>& starts,
+                         const std::string& title, const GraphOptions& options) {
+    TreeGraph graph = Build(image, starts, title, options, nullptr);
+    graph.fullNodes = graph.nodes.size();
+    if (!options.overview || graph.fullNodes <= options.overviewAbove) return graph;
+    TreeGraph overview = Build(image, starts, title, options, &graph);
+    overview.fullNodes = graph.fullNodes;
+    overview.title += "\noverview: " + std::to_string(overview.nodes.size()) + " of the tree's " +
+                      std::to_string(graph.fullNodes) + " nodes, the paths to its leaves";
+    return overview;
+}
+
+void NameCollapsedSubtrees(TreeGraph& graph, uint16_t item, const std::function<std::string(uint32_t)>& link) {
+    for (DrawnNode& node : graph.nodes) {
+        if (node.role != DrawnRole::Collapsed) continue;
+        node.lines.push_back("hvldb explain " + HexId(item) + " --node " + std::to_string(node.index));
+        if (link) node.link = link(node.index);
+    }
 }
 
 }  // namespace hvldb

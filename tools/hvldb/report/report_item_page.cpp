@@ -1,5 +1,8 @@
 // report_item_page.cpp - the page of one item: what it is, its drawn
 // decision tree, its table data and every answer the sweep asks for.
+#include <set>
+
+#include "graph_text.h"
 #include "image/image_graph.h"
 #include "image_nodes.h"
 #include "partitions.h"
@@ -45,6 +48,105 @@ constexpr const char* kLegend =
     "<p class=\"note\">Blue boxes choose a case by what they read; grey boxes try their children in turn "
     "(#1 first); notes are leaves with their values. Greyed nodes hold no leaf of this item: they answer "
     "other items that share the tree. [N] is the node index; a shared subtree is drawn once.</p>\n";
+
+constexpr const char* kOverviewNote =
+    " so it is drawn as an overview: the leaves of this item and the paths to them. Stacked boxes are "
+    "subtrees drawn on a page of their own (a click opens it): those that hold none of its leaves, and those "
+    "that several nodes lead to; smaller branches without its leaves are counted on their parent "
+    "(\"... 4 more\").";
+
+// The report page of the subtree below a node of an item's tree.
+std::string SubtreePageName(uint16_t id, uint32_t node) {
+    return "item-" + HexId(id) + "-node-" + std::to_string(node) + ".html";
+}
+
+// Draws the item's trees (or a subtree of them), files named stem plus
+// ".svg"; in a build without the layout library, the graph text in a
+// ".dot" file instead. The HTML that shows the drawing on a page.
+class TreeDrawer {
+public:
+    TreeDrawer(std::vector<ReportFile>& files, const hvl::DatabaseImage& image, const ReportItem& item,
+               const std::map<uint32_t, std::string>& findings, GraphRenderer& renderer)
+        : files_(files), image_(image), item_(item), findings_(findings), renderer_(renderer) {}
+
+    // The drawing's section of a page: the overview of a large tree, with
+    // the whole one a link away; every box of it a page of its own.
+    std::optional<std::string> Section(const ItemTrees& trees, const std::string& stem,
+                                       const std::optional<uint32_t>& node, std::string* error) {
+        const TreeGraph graph = Graph(trees, true);
+        const std::string command =
+            "hvldb explain " + HexId(item_.id) + (node ? " --node " + std::to_string(*node) : std::string());
+        std::string html = kLegend;
+        if (graph.overview) {
+            html += "<p class=\"note\">The tree has " + std::to_string(graph.fullNodes) + " nodes," + kOverviewNote +
+                    "</p>\n";
+        }
+        if (!renderer_.Available()) {
+            files_.push_back({stem + ".dot", GraphText(graph)});
+            html += "<p class=\"note\">This hvldb was built without the graph-layout library, so the drawing is "
+                    "left out: <a href=\"" + stem + ".dot\">its graph text</a> (DOT, " + command +
+                    " --format dot) is written in its place, for any program that lays such text out";
+            if (graph.overview) {
+                files_.push_back({stem + "-full.dot", GraphText(Graph(trees, false))});
+                html += "; <a href=\"" + stem + "-full.dot\">the whole tree's</a>, " + std::to_string(graph.fullNodes) +
+                        " nodes (" + command + " --format dot --full)";
+            }
+            return html + ".</p>\n";
+        }
+        const auto svg = renderer_.Svg(graph, error);
+        if (!svg) return std::nullopt;
+        files_.push_back({stem + ".svg", *svg});
+        html += "<p><a href=\"" + stem + ".svg\">The tree alone</a> (" + command + " --format svg)";
+        if (graph.overview) {
+            const auto full = renderer_.Svg(Graph(trees, false), error);
+            if (!full) return std::nullopt;
+            files_.push_back({stem + "-full.svg", *full});
+            html += "; <a href=\"" + stem + "-full.svg\">the whole tree</a>, " + std::to_string(graph.fullNodes) +
+                    " nodes (" + command + " --format svg --full)";
+        }
+        html += "</p>\n<div class=\"tree\">" + InlineSvg(*svg) + "</div>\n";
+        return html;
+    }
+
+    // A page for each box of every overview drawn so far, and for the boxes
+    // of their own drawings in turn.
+    bool AddSubtreePages(std::string* error) {
+        while (!pending_.empty()) {
+            const uint32_t node = *pending_.begin();
+            pending_.erase(pending_.begin());
+            const auto subtree = SubtreeOf(image_, *item_.trees, node);
+            if (!subtree) continue;
+            const std::string title = "Item " + HexId(item_.id) + ", the subtree below node " + std::to_string(node);
+            const std::string name = SubtreePageName(item_.id, node);
+            const auto section = Section(*subtree, name.substr(0, name.size() - 5), node, error);
+            if (!section) return false;
+            files_.push_back({name, PageStart(title) + "<p>Part of the tree of " + ItemLink(item_.id) + ".</p>\n" +
+                                        *section + PageEnd()});
+        }
+        return true;
+    }
+
+private:
+    TreeGraph Graph(const ItemTrees& trees, bool overview) {
+        GraphOptions options;
+        options.findings = findings_;
+        options.overview = overview;
+        TreeGraph graph = BuildTreeGraph(image_, trees.starts, trees.title, options);
+        NameCollapsedSubtrees(graph, item_.id, [this](uint32_t node) {
+            if (drawn_.insert(node).second) pending_.insert(node);
+            return SubtreePageName(item_.id, node);
+        });
+        return graph;
+    }
+
+    std::vector<ReportFile>& files_;
+    const hvl::DatabaseImage& image_;
+    const ReportItem& item_;
+    const std::map<uint32_t, std::string>& findings_;
+    GraphRenderer& renderer_;
+    std::set<uint32_t> drawn_;    // subtrees given a page
+    std::set<uint32_t> pending_;  // of those, the pages still to make
+};
 
 // Each member of a bundle and the fragments that may answer for it.
 std::string BundleMembers(const hvl::DatabaseImage& image, const ItemTrees& trees) {
@@ -94,16 +196,10 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
                   const std::map<uint32_t, std::string>& findings, GraphRenderer& renderer, std::string* error) {
     std::string html = PageStart("Item " + HexId(item.id)) + Facts(item);
     if (item.trees) {
-        GraphOptions options;
-        options.findings = findings;
-        const TreeGraph graph = BuildTreeGraph(image, item.trees->starts, item.trees->title, options);
-        const auto svg = renderer.Render(graph, GraphFormat::Svg, error);
-        if (!svg) return false;
-        const std::string svgName = "item-" + HexId(item.id) + ".svg";
-        files.push_back({svgName, *svg});
-        html += "<h2 id=\"tree\">Decision tree</h2>\n" + std::string(kLegend) + "<p><a href=\"" + svgName +
-                "\">The tree alone</a> (hvldb explain " + HexId(item.id) + " --format svg)</p>\n<div class=\"tree\">" +
-                InlineSvg(*svg) + "</div>\n";
+        TreeDrawer drawer(files, image, item, findings, renderer);
+        const auto section = drawer.Section(*item.trees, "item-" + HexId(item.id), std::nullopt, error);
+        if (!section || !drawer.AddSubtreePages(error)) return false;
+        html += "<h2 id=\"tree\">Decision tree</h2>\n" + *section;
         if (item.trees->starts.size() > 0 && item.trees->starts[0].key == hvl::kFragmentItem) {
             html += BundleMembers(image, *item.trees);
         }
