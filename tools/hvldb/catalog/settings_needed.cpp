@@ -8,13 +8,14 @@
 #include "drv/drv_routes.h"
 #include "engine/commands/compute_leaf.h"
 #include "hvlapi.h"
+#include "request/request_record.h"
 
 namespace hvldb {
 namespace {
 
 // The most settings a request of the library's own carries (its choice
 // lists' scratch records).
-constexpr uint32_t kFullRequest = 95;
+constexpr uint32_t kFullRequest = hvl::kFullRequestSettings;
 
 // What the trees of one summary need.
 uint32_t TreeNeeds(const hvl::DatabaseImage& image, const ItemSummary& summary) {
