@@ -28,10 +28,16 @@ options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --ex
 # decimal, so that a figure rises past a floor only when a whole tenth of a
 # percent is won): exit status 2 for lines, 4 for branches, 6 for both.
 status=0
+# The counters of the library and of the programs that test it. hvldb's own
+# objects (build/coverage/tools) are left out: the library's header templates
+# (the image graph's visitors) have an instance there per hvldb visitor, and
+# what hvldb's walks over the built-in image leave of those is hvldb's
+# coverage, not the library's.
+counters=(build/coverage/src build/coverage/testing build/coverage/tests build/coverage/fuzz)
 gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt \
     --json-summary build/coverage/summary.json \
-    --fail-under-line "$lineFloor" --fail-under-branch "$branchFloor" build/coverage || status=$?
-gcovr "${options[@]}" --branches --txt build/coverage/branches.txt build/coverage >/dev/null
+    --fail-under-line "$lineFloor" --fail-under-branch "$branchFloor" "${counters[@]}" || status=$?
+gcovr "${options[@]}" --branches --txt build/coverage/branches.txt "${counters[@]}" >/dev/null
 echo "Reports: build/coverage/coverage.txt (lines), build/coverage/branches.txt (branches)"
 
 case "$status" in
