@@ -43,16 +43,14 @@ double RootDepth(Agraph_t* g) {
 
 // Each node's edge to its first child pulls hard, so that the layout
 // places the node level with that child: the root ends at the top, above
-// its first path, the way an outline reads.
+// its first path, the way an outline reads. The children's order is left
+// to the layout: asking it to keep their order ("ordering") makes it leak
+// the edges it adds to do so, some 270 KB over a whole report.
 void PullFirstChildren(Agraph_t* g) {
     std::string name = "weight";
     std::string one = "1";
     Agsym_t* weight = agattr(g, AGEDGE, name.data(), one.data());
     std::string heavy = "100";
-    // Children in their walk order, top to bottom: the first path is the top one.
-    std::string ordering = "ordering";
-    std::string out = "out";
-    agattr(g, AGRAPH, ordering.data(), out.data());
     for (Agnode_t* node = agfstnode(g); node != nullptr; node = agnxtnode(g, node)) {
         if (Agedge_t* first = agfstout(g, node)) agxset(first, weight, heavy.data());
     }
