@@ -154,6 +154,12 @@ TEST_F(PrinterHandleRaces, PinsAndClosesThatMeetOnOneStateWordLoseNothing) {
 // its flags; once one lets go, it takes one again. Through the table's own
 // calls: no spooler call pins that many.
 TEST_F(PrinterHandleRaces, APrinterRefusesAReaderPastTheMostItCounts) {
+#if defined(__SANITIZE_THREAD__)
+    // One thread, so nothing for the race checker to see, and its half a
+    // billion checked atomic operations take a minute and a half; the other
+    // builds run it in seconds (memcheck leaves it out too).
+    GTEST_SKIP() << "left to the builds without ThreadSanitizer";
+#endif
     WritePrinter("Office.reg", "\"A\"=hex:07\n");
     platform::PrinterHandle handle = nullptr;
     ASSERT_TRUE(platform::OpenPrinter(u"Office", &handle));
