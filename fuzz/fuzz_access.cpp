@@ -1,5 +1,6 @@
-// fuzz_access - drives the entry points with requests made from the input
-// and checks the size protocol's promises on every call.
+// fuzz_access - drives the entry body with requests made from the input,
+// over the test platform (a named printer, failing heap blocks), and checks
+// the size protocol's promises on every call.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "fuzz_input.h"
 #include "image/builtin_image.h"
 #include "image_choices.h"
+#include "request_input.h"
+#include "size_protocol.h"
 
 namespace hvl::fuzz {
 namespace {
@@ -20,19 +23,6 @@ namespace {
 const ImageChoices& BuiltinChoices() {
     static const ImageChoices choices = ChoicesOf(BuiltinImage());
     return choices;
-}
-
-// A value for a setting or a printer's data: mostly one the image compares
-// with, so that inputs reach deep branches; otherwise any 32-bit value. One
-// byte picks either (two more widen the pick of a table longer than 240):
-// the Drv items read settings up to index 81, which two bytes a setting
-// would put twice as far into an input.
-int32_t TestedValue(FuzzInput& in, const std::vector<int32_t>& values) {
-    constexpr std::size_t kTablePicks = 240;
-    const uint8_t pick = in.Byte();
-    if (pick >= kTablePicks || values.empty()) return static_cast<int32_t>(in.Word32());
-    const std::size_t index = values.size() <= kTablePicks ? pick : pick + kTablePicks * in.Word16();
-    return values[index % values.size()];
 }
 
 }  // namespace
@@ -59,19 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         itemId = in.Word32();
     }
 
-    std::vector<int32_t> settings(in.Byte() % 100);
-    for (int32_t& setting : settings) setting = TestedValue(in, choices.values);
-    std::vector<std::string> texts(in.Byte() % 6);
-    for (std::string& text : texts) {
-        const uint8_t pick = in.Byte();
-        if (pick < 200 && !choices.strings.empty()) {
-            text = choices.strings[in.Index(choices.strings.size())];
-        } else {
-            for (uint8_t c = in.Byte(); c != 0 && !in.Empty(); c = in.Byte()) text += static_cast<char>(c);
-        }
-    }
-    std::vector<const char*> strings;
-    for (const std::string& text : texts) strings.push_back(in.Byte() < 16 ? nullptr : text.c_str());
+    RequestArguments arguments;
+    arguments.Read(in, choices);
+    std::vector<int32_t>& settings = arguments.settings;
+    const std::vector<const char*>& strings = arguments.strings;
 
     const uint8_t flags = in.Byte();
     RequestRecord request{};
@@ -95,25 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<const char*> stringsBefore = strings;
     if ((flags & 4) != 0) fake::FailAllocationNumber(1 + in.Byte() % 4);
 
-    // First call: no buffer (or a small one), learn the size.
+    // No buffer first (or a small one), then one of the size given.
     const uint32_t firstSize = (flags & 8) != 0 ? in.Byte() : 0;
-    std::vector<uint8_t> first(firstSize + 16, 0xA5);
-    uint32_t needed = 0xDEADBEEF;
-    const int32_t sized = AccessDataBase(image, partition, itemId, &request, firstSize,
-                                         firstSize != 0 ? first.data() : nullptr, &needed);
-    if (firstSize == 0) Check(sized != RESULT_OK, "a size query answered RESULT_OK");
-    if (sized != RESULT_OK && sized != RESULT_MORE_DATA) Check(needed == 0xDEADBEEF, "size word written on failure");
-    for (uint32_t i = firstSize; i < first.size(); ++i) Check(first[i] == 0xA5, "write past bufferSize");
-
-    if (sized == RESULT_MORE_DATA) {
-        std::vector<uint8_t> second(static_cast<size_t>(needed) + 16, 0xA5);
-        uint32_t again = 0xDEADBEEF;
-        const int32_t filled = AccessDataBase(image, partition, itemId, &request, needed, second.data(), &again);
-        const bool plain = partition != Partition::Drv || DrvRouteOf(itemId) == DrvRoute::Plain;
-        if (plain && (flags & 4) == 0) Check(filled != RESULT_MORE_DATA, "the size it gave was not enough");
-        if (filled != RESULT_OK && filled != RESULT_MORE_DATA) Check(again == 0xDEADBEEF, "size word written on failure");
-        for (size_t i = needed; i < second.size(); ++i) Check(second[i] == 0xA5, "write past bufferSize");
-    }
+    const bool plain = partition != Partition::Drv || DrvRouteOf(itemId) == DrvRoute::Plain;
+    AskAsACallerDoes(
+        [&](uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+            return AccessDataBase(image, partition, itemId, &request, bufferSize, buffer, sizeNeeded);
+        },
+        firstSize, plain && (flags & 4) == 0);
 
     Check(std::memcmp(&before, &request, sizeof request) == 0, "the caller's record changed");
     Check(settings == settingsBefore && strings == stringsBefore, "the caller's arrays changed");

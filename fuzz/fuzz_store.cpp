@@ -1,19 +1,19 @@
 // fuzz_store - the POSIX printer-data store as the library meets it: the
-// input becomes printer P's file in a private store directory, and values
-// are read through the platform layer's spooler calls, checking the size
-// protocol the spooler guarantees on every read.
+// input becomes a printer's file in a private store directory, the printer
+// is opened by its name, and values are read through the platform layer's
+// spooler calls, checking the size protocol the spooler guarantees on every
+// read.
 //
-// Input: a mode byte, value names each ended by '\n', then the file's bytes.
+// Input: a mode byte; with mode & 8, the printer's name ended by '\n' (else
+// the printer is P); value names each ended by '\n'; then the file's bytes.
+// A name the store may open gets the file and must open it; any other must
+// open nothing, and the values are then read from P. Names are UTF-8 when
+// well-formed, else raw UTF-16 code units.
 // Mode & 7 == 0 reads one name (and its ASCII case swapped, which must give
 // the same answer); otherwise (mode & 7) + 1 names are read through one
 // open handle, each twice.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,76 +21,12 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "platform/platform.h"
-#include "text/utf_codec.h"
+#include "store_directory.h"
 
 namespace hvl::fuzz {
 namespace {
 
 using platform::PrinterHandle;
-
-// The store directory lives for the whole run: made at the first input,
-// named to the store through the environment once, removed at exit.
-std::string gDirectory;
-std::string gFile;
-
-void RemoveStore() {
-    ::unlink(gFile.c_str());
-    ::rmdir(gDirectory.c_str());
-}
-
-void MakeStoreOnce() {
-    if (!gDirectory.empty()) return;
-    // Every input rewrites the printer's file: a memory file system (where
-    // there is one) makes that about three times faster than a disk's.
-    const char* tmp = std::getenv("TMPDIR");
-    struct stat shm {};
-    const char* base = tmp != nullptr && *tmp != '\0' ? tmp
-                       : ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm"
-                                                                                 : "/tmp";
-    std::string pattern = std::string(base) + "/hvl-fuzz-store-XXXXXX";
-    Check(::mkdtemp(pattern.data()) != nullptr, "no private store directory could be made");
-    gDirectory = pattern;
-    gFile = gDirectory + "/P.reg";
-    Check(::setenv("HVL_PRINTER_DATA_DIR", gDirectory.c_str(), 1) == 0, "the store directory could not be named");
-    std::atexit(RemoveStore);
-}
-
-void WriteStoreFile(std::string_view contents) {
-    const int fd = ::open(gFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    Check(fd >= 0, "the printer's file could not be written");
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        Check(n > 0, "the printer's file could not be written");
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
-// The lowest free descriptor: it moves up when a call leaves one open. The
-// root directory opens whatever the process was started with.
-int LowestFreeDescriptor() {
-    const int fd = ::open("/", O_RDONLY | O_CLOEXEC);
-    Check(fd >= 0, "no descriptor is free");
-    ::close(fd);
-    return fd;
-}
-
-// A name as the caller hands it over: well-formed UTF-8 as its UTF-16 form,
-// anything else as raw little-endian code units, so that unpaired
-// surrogates reach the store too. NUL-terminated.
-std::u16string WideName(std::string_view bytes) {
-    std::u16string wide;
-    if (!text::Utf8ToUtf16(bytes, &wide)) {
-        for (std::size_t i = 0; i < bytes.size(); i += 2) {
-            const auto low = static_cast<uint8_t>(bytes[i]);
-            const auto high = i + 1 < bytes.size() ? static_cast<uint8_t>(bytes[i + 1]) : uint8_t{0};
-            wide.push_back(static_cast<char16_t>(low | (high << 8)));
-        }
-    }
-    return wide;
-}
 
 std::u16string SwapAsciiCase(std::u16string name) {
     for (char16_t& unit : name) {
@@ -168,17 +104,31 @@ Answer ReadValue(PrinterHandle printer, const std::u16string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hvl;
     using namespace hvl::fuzz;
-    MakeStoreOnce();
+    MakeStore();
     FuzzInput in{data, size};
     const uint8_t mode = in.Byte();
+    // The printer's own name, or P.
+    const std::u16string printerName = (mode & 8) != 0 ? WideName(in.Until('\n')) : std::u16string(u"P");
     const std::size_t nameCount = (mode & 7) == 0 ? 1 : (mode & 7) + 1u;
     std::vector<std::u16string> names;
     for (std::size_t i = 0; i < nameCount; ++i) names.push_back(WideName(in.Until('\n')));
-    WriteStoreFile(in.Rest());
+    const std::string fileName = FileOfPrinter(printerName);
+    const std::string_view contents = in.Rest();
+    WriteStoreFile(fileName.empty() ? "P.reg" : fileName, contents);
 
     const int freeBefore = LowestFreeDescriptor();
     platform::PrinterHandle printer = nullptr;
-    Check(platform::OpenPrinter(u"P", &printer) && printer != nullptr, "printer P's file is there but did not open");
+    if (fileName.empty()) {
+        // A name the store may not open opens nothing, whatever lies in the
+        // store or beside it; the values are then read from P.
+        Check(!platform::OpenPrinter(printerName.c_str(), &printer) && printer == nullptr,
+              "a printer name that could name another place was opened");
+        Check(LowestFreeDescriptor() == freeBefore, "a refused open left a descriptor open");
+        Check(platform::OpenPrinter(u"P", &printer) && printer != nullptr, "printer P's file is there but did not open");
+    } else {
+        Check(platform::OpenPrinter(printerName.c_str(), &printer) && printer != nullptr,
+              "a printer's file is there but its name did not open it");
+    }
     if (nameCount == 1) {
         const Answer answer = ReadValue(printer, names[0]);
         Check(ReadValue(printer, SwapAsciiCase(names[0])) == answer, "a value name's ASCII case mattered");
@@ -191,5 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::ClosePrinter(printer);
     Check(LowestFreeDescriptor() == freeBefore, "a descriptor was left open");
+    // The store keeps P's file only, so that the directory stays small.
+    if (!fileName.empty() && fileName != "P.reg") ::unlink(StorePath(fileName).c_str());
     return 0;
 }

@@ -7,8 +7,41 @@
 # Fails when either figure is below its floor in
 # scripts/coverage-exceptions.txt, which also names every branch the tests
 # cannot reach and why; a rise is committed there deliberately.
+#
+#   bash scripts/coverage.sh --corpora   what the kept fuzz corpora alone
+#                                        reach of the library (no floors):
+#                                        each fuzz target's replay over its
+#                                        corpus, nothing else
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# An assertion states what no input reaches, so its failing side is not a
+# branch to cover (the coverage build is a debug build, which keeps them).
+options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches
+         --exclude-branches-by-pattern '.*\bassert\(.*')
+# The counters of the library and of the programs that test it. hvldb's own
+# objects (build/coverage/tools) are left out: the library's header templates
+# (the image graph's visitors) have an instance there per hvldb visitor, and
+# what hvldb's walks over the built-in image leave of those is hvldb's
+# coverage, not the library's.
+counters=(build/coverage/src build/coverage/testing build/coverage/tests build/coverage/fuzz)
+
+if [ "${1:-}" = "--corpora" ]; then
+    names=()
+    while read -r name _; do
+        case "$name" in ""|"#"*) continue ;; esac
+        names+=("$name")
+    done <fuzz/targets.txt
+    cmake --preset coverage >/dev/null
+    cmake --build --preset coverage --target "${names[@]/#/fuzz_}"
+    find build/coverage -name '*.gcda' -delete
+    for name in "${names[@]}"; do
+        ./build/coverage/fuzz/fuzz_$name fuzz/corpus/$name
+    done
+    gcovr "${options[@]}" --print-summary --txt build/coverage/corpora.txt "${counters[@]}"
+    echo "Report: build/coverage/corpora.txt (lines)"
+    exit 0
+fi
+
 exceptions=scripts/coverage-exceptions.txt
 floor() { awk -v key="$1" '$1 == key { print $2 }' "$exceptions"; }
 lineFloor=$(floor line-floor)
@@ -20,20 +53,10 @@ fi
 
 find build/coverage -name '*.gcda' -delete 2>/dev/null || true
 cmake --workflow --preset coverage
-# An assertion states what no input reaches, so its failing side is not a
-# branch to cover (the coverage build is a debug build, which keeps them).
-options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches
-         --exclude-branches-by-pattern '.*\bassert\(.*')
 # gcovr holds the figures to the floors itself (cut, not rounded, to one
 # decimal, so that a figure rises past a floor only when a whole tenth of a
 # percent is won): exit status 2 for lines, 4 for branches, 6 for both.
 status=0
-# The counters of the library and of the programs that test it. hvldb's own
-# objects (build/coverage/tools) are left out: the library's header templates
-# (the image graph's visitors) have an instance there per hvldb visitor, and
-# what hvldb's walks over the built-in image leave of those is hvldb's
-# coverage, not the library's.
-counters=(build/coverage/src build/coverage/testing build/coverage/tests build/coverage/fuzz)
 gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt \
     --json-summary build/coverage/summary.json \
     --fail-under-line "$lineFloor" --fail-under-branch "$branchFloor" "${counters[@]}" || status=$?

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/store_heap.h"
+#include "platform/store_io.h"
 
 namespace hvl::platform {
 namespace {
@@ -37,7 +38,7 @@ bool ReadExactly(int fd, uint8_t* bytes, std::size_t size) {
     errno = 0;
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, bytes + done, size - done);
+        const ssize_t got = StoreRead(fd, bytes + done, size - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
         } else if (got == 0 || errno != EINTR) {
@@ -69,7 +70,7 @@ bool ReadFailed(StoreFileStatus* status) {
 // no other name than the one it was opened by.
 bool ReadOpenFile(int fd, StoreFile* file, StoreFileStatus* status) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return ReadFailed(status);
+    if (StoreStat(fd, &info) != 0) return ReadFailed(status);
     if (const StoreFileFault refusal = Refusal(info); refusal != StoreFileFault::kNone) {
         status->fault = refusal;
         return false;
@@ -139,12 +140,10 @@ char* Put(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// Opens the file of printer `name` (a safe name) in the store directory; -1
-// when there is none or it cannot be opened. The directories on the way may
-// be links; the file itself may not.
-int OpenPrinterFile(std::string_view name) {
-    StoreDirectoryName store{};
-    if (!NameStoreDirectory(&store)) return -1;
+// Opens the file of printer `name` (a safe name) in the store directory
+// `store` names; -1 when there is none or it cannot be opened. The
+// directories on the way may be links; the file itself may not.
+int OpenPrinterFile(const StoreDirectoryName& store, std::string_view name) {
     const std::string_view base(store.base);
     const std::string_view below(store.below);
     char path[kPathBytes];
@@ -174,7 +173,8 @@ bool OpenAndReadPrinterFile(std::string_view name, StoreFile* file, StoreFileSta
         status->fault = StoreFileFault::kNoStore;
         return false;
     }
-    const int fd = OpenPrinterFile(name);
+    // The environment is read once: the directory named is the one opened.
+    const int fd = OpenPrinterFile(store, name);
     if (fd < 0) {
         // O_NOFOLLOW refuses a link as the file itself with ELOOP.
         *status = errno == ELOOP ? StoreFileStatus{StoreFileFault::kLink, errno}
