@@ -7,7 +7,9 @@
 #     lib/      hvl_vrx708kt.def (the six exports, ordinals 1-6),
 #               hvl_vrx708kt.lib (import library for Microsoft's linker),
 #               libhvl_vrx708kt.dll.a (MinGW's), cmake/hvl_vrx708kt/
-#     README.md, CHANGELOG.md, COPYRIGHT.txt
+#     README.md, CHANGELOG.md, COPYRIGHT.txt, THIRD-PARTY-NOTICES.txt (the
+#               notices of others' work the binaries contain, written when
+#               packaging from the binaries' links: scripts/third-party.sh)
 # Built from the `windows` preset: cmake --workflow --preset windows, or
 # cpack --preset windows-kit after a build. Signing: cmake/kit_prepare.cmake.
 # Included from the top-level CMakeLists.txt after install.cmake.
@@ -56,6 +58,14 @@ set(CPACK_STRIP_FILES OFF)
 set(HVL_SIGNING_CERTIFICATE "" CACHE FILEPATH "PKCS#12 certificate that signs the kit's DLL and hvldb.exe")
 set(HVL_SIGNING_PASSWORD_FILE "" CACHE FILEPATH "File holding the password of HVL_SIGNING_CERTIFICATE")
 find_program(HVL_OSSLSIGNCODE osslsigncode)
+# The shipped binaries and their linker maps, for the notices.
+get_target_property(map hvl_vrx708kt HVL_LINK_MAP)
+set(HVL_KIT_LINK_MAPS "hvl_vrx708kt.dll=${map}")
+if(TARGET hvldb)
+    get_target_property(map hvldb HVL_LINK_MAP)
+    list(APPEND HVL_KIT_LINK_MAPS "hvldb.exe=${map}")
+endif()
+unset(map)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kit_prepare.cmake.in ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake)
 
