@@ -7,6 +7,8 @@
 #     lib/      hvl_vrx708kt.def (the six exports, ordinals 1-6),
 #               hvl_vrx708kt.lib (import library for Microsoft's linker),
 #               libhvl_vrx708kt.dll.a (MinGW's), cmake/hvl_vrx708kt/
+#     examples/app/  the consumer program the README's Windows commands build
+#     docs/     hvldb.md, hvldb's reference
 #     README.md, CHANGELOG.md, COPYRIGHT.txt, THIRD-PARTY-NOTICES.txt (the
 #               notices of others' work the binaries contain, written when
 #               packaging from the binaries' links: scripts/third-party.sh)
@@ -38,6 +40,14 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT docs)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT docs)
+# The consumer program the README's Windows commands build, so that the kit
+# alone is enough to follow them.
+install(FILES ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/CMakeLists.txt ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/app.c
+              ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/kernel32.def
+              ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/kernel32-x86.def
+        DESTINATION examples/app COMPONENT docs)
+# hvldb's reference, which the README links to.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hvldb.md DESTINATION docs COMPONENT docs)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME hvl-vrx708kt)
