@@ -63,6 +63,10 @@ contained_files() {
     local inputs
     inputs=$(link_inputs "$map")
     while IFS= read -r path; do
+        # A map that names an archive's member without its archive (lld's
+        # COFF map does) cannot tell whose it is: the check fails rather
+        # than take it for one of the build's own.
+        [ -e "$path" ] || fail "$map names $path, which is no file: a linker map that names archive members without their archive"
         case "$path" in
             "$build"/*/CMakeFiles/*.dir/objects.a)
                 # The objects of the binary's own target, which CMake hands
