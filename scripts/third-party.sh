@@ -18,6 +18,8 @@
 # build's own objects among them was compiled from (the compiler's .d files:
 # a header-only library is compiled into the binary).
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 table=${HVL_THIRD_PARTY_TABLE:-$source_dir/cmake/third_party.txt}
 
@@ -36,7 +38,8 @@ link_inputs() {
         grep -oE '[^[:space:]()]+\.(a|lib)\([^)]*\)' "$map" | sed 's/(.*//' || true
         # Objects, standing alone (ld's LOAD lines and section lines, lld's
         # "<object>:(<section>)").
-        grep -oE '(^|[[:space:]])[^[:space:]():]+\.(o|obj)(:|[[:space:]]|$)' "$map" |
+        # (A name with a wildcard is a linker script's pattern, no file.)
+        grep -oE '(^|[[:space:]])[^[:space:]():*?]+\.(o|obj)(:|[[:space:]]|$)' "$map" |
             sed -E 's/^[[:space:]]+//; s/[:[:space:]]+$//' || true
     } | awk -v dir="$(dirname "$(realpath "$map")")" '{ print (substr($0, 1, 1) == "/" ? $0 : dir "/" $0) }' |
         xargs -r -d '\n' realpath -m | sort -u
@@ -122,10 +125,12 @@ table_rows() {
 contents() {
     local build=$1 map=$2
     build=$(realpath "$build")
-    local files=() owners=() path system=()
-    mapfile -t files < <(contained_files "$build" "$map")
+    local files=() path system=() listing
+    listing=$(contained_files "$build" "$map")
+    mapfile -t files <<<"$listing"
     for path in "${files[@]}"; do
         case "$path" in
+            "") continue ;;
             "$build"/* | "$source_dir"/*) continue ;;   # the project's own
             *.so | *.so.* | *.dll) continue ;;            # loaded at run time
         esac
@@ -151,7 +156,7 @@ contents() {
     # A file takes the first row with a path pattern it matches, else the
     # first row with a package pattern its package matches (looked up once
     # for each package).
-    local row unknown=() found=() path_patterns=() path_rows=() package_patterns=() package_rows=()
+    local unknown=() found=() path_patterns=() path_rows=() package_patterns=() package_rows=()
     while IFS='|' read -r name kind licence patterns; do
         for pattern in $patterns; do
             if [[ "$pattern" == */* ]]; then
@@ -216,7 +221,8 @@ check() {
         listed=$(contents "$build" "$map") || exit 1
         while IFS='|' read -r kind name _; do
             [ "$kind" = notice ] || continue
-            grep -Eq "^[[:space:]]*Component: $(sed 's/[][\.*^$(){}+?|/]/\\&/g' <<<"$name")\$" "$notices" ||
+            awk -v line="Component: $name" '{ sub(/^[ \t]+/, "") } $0 == line { found = 1 } END { exit !found }' \
+                "$notices" ||
                 missing+=("$name (in the binary of $map)")
         done <<<"$listed"
     done
