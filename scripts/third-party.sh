@@ -57,6 +57,38 @@ object_headers() {
     done
 }
 
+# The archives holding the given members, among the build's own and those
+# of the folders the compiler links from (CMake's record of them) and of the
+# map's objects; a member no archive holds fails.
+member_archives() {
+    local build=$1 map=$2
+    shift 2
+    local dirs candidates member found
+    dirs=$( {
+        sed -n 's/^set(CMAKE_[A-Z]*_IMPLICIT_LINK_DIRECTORIES "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMake*Compiler.cmake |
+            tr ';' '\n'
+        grep -oE '/[^[:space:]():]+\.(o|obj)' "$map" | xargs -r -n1 dirname
+    } | sed '/^$/d' | sort -u)
+    candidates=$( {
+        find "$build" -name '*.a' -not -path '*/_CPack_Packages/*'
+        for dir in $dirs; do find "$dir" -maxdepth 1 -name '*.a'; done
+    } | sort -u | xargs -r -d '\n' grep -l -F -f <(printf '%s\n' "$@") || true)
+    declare -A holders=()
+    local archive
+    for archive in $candidates; do
+        while IFS= read -r member; do
+            holders[$member]+=" $archive"
+        done < <(ar t "$archive" 2>/dev/null)
+    done
+    for member in "$@"; do
+        found=${holders[$member]:-}
+        [ -n "$found" ] || fail "$map names $member, which is no file and no member of an archive the link could take"
+        local each
+        read -ra each <<<"$found"
+        printf '%s\n' "${each[@]}"
+    done | sort -u
+}
+
 # Every file a binary contains, each once, with its real path: its link's
 # inputs, and for the build's own objects and archives the headers they
 # were compiled from. A header that the build copied from the host
@@ -65,11 +97,19 @@ contained_files() {
     local build=$1 map=$2 path objects=()
     local inputs
     inputs=$(link_inputs "$map")
+    # A name that is no file is an archive's member that the map names
+    # without its archive (lld's COFF map does): it stands for every archive
+    # of the link's folders that holds a member of that name.
+    local members=() kept=()
     while IFS= read -r path; do
-        # A map that names an archive's member without its archive (lld's
-        # COFF map does) cannot tell whose it is: the check fails rather
-        # than take it for one of the build's own.
-        [ -e "$path" ] || fail "$map names $path, which is no file: a linker map that names archive members without their archive"
+        if [ -e "$path" ]; then kept+=("$path"); else members+=("${path##*/}"); fi
+    done <<<"$inputs"
+    if [ ${#members[@]} -gt 0 ]; then
+        local archives
+        archives=$(member_archives "$build" "$map" "${members[@]}")
+        inputs=$(printf '%s\n' "${kept[@]}" "$archives" | sed '/^$/d' | sort -u)
+    fi
+    while IFS= read -r path; do
         case "$path" in
             "$build"/*/CMakeFiles/*.dir/objects.a)
                 # The objects of the binary's own target, which CMake hands
