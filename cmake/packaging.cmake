@@ -14,6 +14,18 @@ set(HVL_RUNTIME_PACKAGE libhvl-vrx708kt${PROJECT_VERSION_MAJOR})
 set(HVL_DEV_PACKAGE libhvl-vrx708kt-dev)
 set(HVL_TOOLS_PACKAGE hvldb)
 
+# Each package's copyright file. hvldb's adds the header-only libraries
+# compiled into it (debian/copyright-hvldb); the library contains nothing of
+# others'. The notices test (tests/third_party) checks both against what
+# the binaries' links read.
+set(HVL_LIBRARY_COPYRIGHT ${CMAKE_CURRENT_LIST_DIR}/debian/copyright)
+set(HVL_TOOLS_COPYRIGHT ${CMAKE_CURRENT_BINARY_DIR}/debian/hvldb.copyright)
+file(READ ${HVL_LIBRARY_COPYRIGHT} HVL_COPYRIGHT)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/debian/copyright-hvldb HVL_COPYRIGHT_HVLDB)
+file(CONFIGURE OUTPUT ${HVL_TOOLS_COPYRIGHT} CONTENT "${HVL_COPYRIGHT}\n${HVL_COPYRIGHT_HVLDB}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${HVL_LIBRARY_COPYRIGHT} ${CMAKE_CURRENT_LIST_DIR}/debian/copyright-hvldb)
+
 # Debian asks every package for its copyright file and changelog in
 # /usr/share/doc/<package>, the upstream changelog beside it and the
 # package's own documentation there too, each file larger than a few
@@ -34,15 +46,18 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
         WORKING_DIRECTORY ${HVL_DEBIAN_DOC_DIR}
         COMMAND_ERROR_IS_FATAL ANY)
     foreach(component IN ITEMS runtime development tools)
+        set(copyright ${HVL_LIBRARY_COPYRIGHT})
         if(component STREQUAL "runtime")
             set(package ${HVL_RUNTIME_PACKAGE})
         elseif(component STREQUAL "development")
             set(package ${HVL_DEV_PACKAGE})
         else()
             set(package ${HVL_TOOLS_PACKAGE})
+            set(copyright ${HVL_TOOLS_COPYRIGHT})
         endif()
+        install(FILES ${copyright} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+            RENAME copyright COMPONENT ${component})
         install(FILES
-            ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
             ${HVL_DEBIAN_DOC_DIR}/changelog.Debian.gz
             ${HVL_DEBIAN_DOC_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}

@@ -7,7 +7,11 @@
 #     lib/      hvl_vrx708kt.def (the six exports, ordinals 1-6),
 #               hvl_vrx708kt.lib (import library for Microsoft's linker),
 #               libhvl_vrx708kt.dll.a (MinGW's), cmake/hvl_vrx708kt/
-#     README.md, CHANGELOG.md, COPYRIGHT.txt
+#     examples/app/  the consumer program the README's Windows commands build
+#     docs/     hvldb.md, hvldb's reference
+#     README.md, CHANGELOG.md, COPYRIGHT.txt, THIRD-PARTY-NOTICES.txt (the
+#               notices of others' work the binaries contain, written when
+#               packaging from the binaries' links: scripts/third-party.sh)
 # Built from the `windows` preset: cmake --workflow --preset windows, or
 # cpack --preset windows-kit after a build. Signing: cmake/kit_prepare.cmake.
 # Included from the top-level CMakeLists.txt after install.cmake.
@@ -36,6 +40,14 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT docs)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT docs)
+# The consumer program the README's Windows commands build, so that the kit
+# alone is enough to follow them.
+install(FILES ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/CMakeLists.txt ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/app.c
+              ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/kernel32.def
+              ${PROJECT_SOURCE_DIR}/tests/windows_kit/app/kernel32-x86.def
+        DESTINATION examples/app COMPONENT docs)
+# hvldb's reference, which the README links to.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hvldb.md DESTINATION docs COMPONENT docs)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME hvl-vrx708kt)
@@ -56,6 +68,14 @@ set(CPACK_STRIP_FILES OFF)
 set(HVL_SIGNING_CERTIFICATE "" CACHE FILEPATH "PKCS#12 certificate that signs the kit's DLL and hvldb.exe")
 set(HVL_SIGNING_PASSWORD_FILE "" CACHE FILEPATH "File holding the password of HVL_SIGNING_CERTIFICATE")
 find_program(HVL_OSSLSIGNCODE osslsigncode)
+# The shipped binaries and their linker maps, for the notices.
+get_target_property(map hvl_vrx708kt HVL_LINK_MAP)
+set(HVL_KIT_LINK_MAPS "hvl_vrx708kt.dll=${map}")
+if(TARGET hvldb)
+    get_target_property(map hvldb HVL_LINK_MAP)
+    list(APPEND HVL_KIT_LINK_MAPS "hvldb.exe=${map}")
+endif()
+unset(map)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kit_prepare.cmake.in ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/kit/kit_prepare.cmake)
 

@@ -6,7 +6,8 @@
 # without maintainer scripts, Multi-Arch) and their documentation, installs
 # them and the debug-symbols packages into this machine with apt-get, checks
 # the hardening of the installed binaries and that their debug information is
-# found by build id, builds and runs tests/consumer against /usr with CMake's
+# found by build id, checks the installed copyright files against what the
+# binaries' links read of others' work (scripts/third-party.sh), builds and runs tests/consumer against /usr with CMake's
 # find_package and with pkg-config, runs hvldb from /usr/bin, completes it
 # with its installed bash completion, renders its manual page (no line past
 # 80 columns) and compares the version it names with the installed header's,
@@ -138,6 +139,13 @@ if [ "$(dpkg --print-architecture)" = amd64 ]; then
         grep -q endbr64 <<<"$code" || fail "$function does not begin with endbr64"
     done
 fi
+
+echo "check-packages: the installed copyright files against what the binaries contain"
+# Each binary's link as built for the packages (scripts/third-party.sh):
+# the copyright of its package names every component of others' it holds.
+bash scripts/third-party.sh check /usr/share/doc/libhvl-vrx708kt1/copyright build/package \
+    build/package/src/hvl/hvlapi/vrx708kt/hvl_vrx708kt.map
+bash scripts/third-party.sh check /usr/share/doc/hvldb/copyright build/package build/package/tools/hvldb/hvldb.map
 
 echo "check-packages: find_package from /usr"
 cmake -S tests/consumer -B "$work/cmake-build" >/dev/null

@@ -1,12 +1,14 @@
 // The DLL's version resource, read back as an installer or Explorer reads it,
 // against the version header a caller compiles with: the two come from the
-// one project version and must never drift apart.
+// one project version and must never drift apart. The fourth word is the
+// build's number, the same the build wrote into hvl_build_number.h.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "hvl_build_number.h"
 #include "hvlapi_version.h"
 
 namespace hvl::test {
@@ -43,9 +45,9 @@ TEST(VersionResource, FixedFileAndProductVersionAreTheHeaderVersion) {
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    // Major and minor in the high word pair, patch and a zero build number in the low.
+    // Major and minor in the high word pair, patch and the build number in the low.
     const DWORD high = (DWORD{HVL_VRX708KT_VERSION_MAJOR} << 16) | DWORD{HVL_VRX708KT_VERSION_MINOR};
-    const DWORD low = DWORD{HVL_VRX708KT_VERSION_PATCH} << 16;
+    const DWORD low = (DWORD{HVL_VRX708KT_VERSION_PATCH} << 16) | DWORD{HVL_BUILD_NUMBER};
     EXPECT_EQ(fixed->dwFileVersionMS, high);
     EXPECT_EQ(fixed->dwFileVersionLS, low);
     EXPECT_EQ(fixed->dwProductVersionMS, high);
@@ -56,10 +58,13 @@ TEST(VersionResource, FixedFileAndProductVersionAreTheHeaderVersion) {
 TEST(VersionResource, StringTableNamesTheFileAndItsVersion) {
     std::vector<unsigned char> block = ReadVersionInfo();
     ASSERT_FALSE(block.empty());
-    EXPECT_EQ(StringValue(block, L"FileVersion"), Widen(HVL_VRX708KT_VERSION_STRING));
+    EXPECT_EQ(StringValue(block, L"FileVersion"), Widen(HVL_BUILD_FILE_VERSION));
+    EXPECT_EQ(StringValue(block, L"FileVersion").rfind(Widen(HVL_VRX708KT_VERSION_STRING) + L".", 0), 0u);
     EXPECT_EQ(StringValue(block, L"ProductVersion"), Widen(HVL_VRX708KT_VERSION_STRING));
     EXPECT_EQ(StringValue(block, L"OriginalFilename"), L"hvl_vrx708kt.dll");
-    EXPECT_NE(StringValue(block, L"FileDescription"), L"");
+    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"LegalCopyright", L"ProductName"}) {
+        EXPECT_NE(StringValue(block, name), L"") << "no " << name;
+    }
 }
 
 }  // namespace
