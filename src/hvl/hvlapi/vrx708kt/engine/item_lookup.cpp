@@ -19,11 +19,11 @@ int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
 }
 
 int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                   LeafRef* leafRef) {
+                   LeafRef* leafRef, CallContext* call) {
     NodeEntry root{};
     const int32_t found = FindItemRoot(image, static_cast<uint16_t>(itemId), &root);
     if (found != RESULT_OK) return found;
-    return WalkNode(image, itemId, request, root.head, root.tail, leafRef);
+    return WalkNode(image, itemId, request, root.head, root.tail, leafRef, call);
 }
 
 }  // namespace hvl

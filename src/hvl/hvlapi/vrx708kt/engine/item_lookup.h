@@ -13,6 +13,8 @@
 
 namespace hvl {
 
+struct CallContext;
+
 // Position of id's first entry in the item index (the entry that answers),
 // or itemCount when the index holds none or the image has no index.
 [[nodiscard]] inline uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id) {
@@ -27,7 +29,9 @@ namespace hvl {
 
 // Finds the leaf that answers itemId (low 16 bits) under request, scanning
 // the item index from its start and walking the item's tree.
+// Printer data is read through call's printer (null: the request's handle).
 [[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
-                                 const RequestRecord* request, LeafRef* leafRef);
+                                 const RequestRecord* request, LeafRef* leafRef,
+                                 CallContext* call = nullptr);
 
 }  // namespace hvl

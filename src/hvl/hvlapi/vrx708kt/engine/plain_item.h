@@ -11,16 +11,17 @@
 
 namespace hvl {
 
-// Looks itemId up and reads the leaf that answers it; the lookup's failure
-// when no leaf does. Inline: the entry body and the Drv dispatch each run it
+// Looks itemId up and reads the leaf that answers it, printer data through
+// call's printer (null: the request's handle); the lookup's failure when no
+// leaf does. Inline: the entry body and the Drv dispatch each run it
 // on their fastest path.
 [[nodiscard]] inline int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId,
                                            const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                                           uint32_t* sizeNeeded) {
+                                           uint32_t* sizeNeeded, CallContext* call = nullptr) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, itemId, request, &leaf);
+    const int32_t found = LookupItem(image, itemId, request, &leaf, call);
     if (found != RESULT_OK) return found;
-    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf, call);
 }
 
 }  // namespace hvl

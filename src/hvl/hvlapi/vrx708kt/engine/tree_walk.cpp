@@ -32,6 +32,7 @@ struct Walk {
     uint32_t itemId;
     const RequestRecord* request;
     LeafRef* leafRef;
+    CallContext* call;
 };
 
 // What one step of the walk leaves: the walk's answer, or one node still to
@@ -226,14 +227,14 @@ struct RunInTable {
     LeafRef name{};
     // The nested walk counts toward the same depth, so an item 0x0008 whose
     // own tree holds a printer-data selector cannot recurse without end.
-    const Walk nameWalk{image, kValueNameItem, scratch, &name};
+    const Walk nameWalk{image, kValueNameItem, scratch, &name, walk.call};
     const int32_t named = WalkAt(nameWalk, nameRoot, depth + 1);
     FreeRequestRecord(scratch);
     if (named != RESULT_OK) return RESULT_ERROR;
 
     // The first step of the call that needs the printer: a printer the
     // caller only named is opened here.
-    const platform::PrinterHandle printer = PrinterHandleOf(walk.request);
+    const platform::PrinterHandle printer = PrinterHandleOf(walk.call, walk.request);
     if (printer == nullptr) return RESULT_NO_TARGET;
     const NodeRun cases = RunOfKnownKind(image, node);
     int32_t value = 0;
@@ -376,12 +377,12 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
 }  // namespace
 
 int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
-                 uint32_t tail, LeafRef* leafRef) {
+                 uint32_t tail, LeafRef* leafRef, CallContext* call) {
     if (leafRef == nullptr) return RESULT_ERROR;
     // Only a leaf is answered without the node table; the walk reads it from
     // every other node on, so its absence is tested here once.
     if (image.nodes == nullptr && !IsLeafKind(NodeKindOf(head))) return RESULT_ERROR;
-    const Walk walk{image, itemId, request, leafRef};
+    const Walk walk{image, itemId, request, leafRef, call};
     return WalkAt(walk, NodeEntry{head, tail}, 0);
 }
 

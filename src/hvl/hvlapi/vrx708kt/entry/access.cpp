@@ -10,11 +10,11 @@ namespace {
 
 [[nodiscard]] int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
                                const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                               uint32_t* sizeNeeded) {
+                               uint32_t* sizeNeeded, CallContext* call) {
     if (partition == Partition::Drv) {
-        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call);
     }
-    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call);
 }
 
 }  // namespace
@@ -30,14 +30,15 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
     if (sizeNeeded == nullptr) return RESULT_ERROR;
 
     if (request->printerHandle != nullptr || request->printerName == nullptr) {
-        return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded);
+        return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded, nullptr);
     }
     // A printer named but not open is opened only if the walk reads its data,
-    // and closed before the call returns.
-    CallPrinter printer{request->printerName, nullptr, false};
-    const RequestRecord walked = ReadingThrough(*request, &printer);
-    const int32_t result = Evaluate(image, partition, itemId, &walked, bufferSize, buffer, sizeNeeded);
-    CloseCallPrinter(printer);
+    // and closed before the call returns. It rides in the call, never in a
+    // record: the walk's records carry neither its handle nor its name.
+    CallContext call = NamedPrinterCall(*request);
+    const int32_t result =
+        Evaluate(image, partition, itemId, &call.request, bufferSize, buffer, sizeNeeded, &call);
+    CloseCallPrinter(call.printer);
     return result;
 }
 
