@@ -29,9 +29,12 @@ struct CallContext;
 
 // Finds the leaf that answers itemId (low 16 bits) under request, scanning
 // the item index from its start and walking the item's tree.
-// Printer data is read through call's printer (null: the request's handle).
 [[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
-                                 const RequestRecord* request, LeafRef* leafRef,
-                                 CallContext* call = nullptr);
+                                 const RequestRecord* request, LeafRef* leafRef);
+// The same within a call: printer data is read through call's printer (null:
+// the request's handle). Two functions rather than a default argument, so
+// that a call without a context passes no more arguments than registers.
+[[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
+                                 const RequestRecord* request, LeafRef* leafRef, CallContext* call);
 
 }  // namespace hvl

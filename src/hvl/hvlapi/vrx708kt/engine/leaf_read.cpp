@@ -7,6 +7,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/commands/compute_leaf.h"
+#include "engine/printer_data.h"
 #include "engine/size_protocol.h"
 #include "engine/sse2.h"
 #include "image/image_graph.h"
@@ -132,14 +133,19 @@ int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* reques
     return RESULT_OK;
 }
 
-}  // namespace
-
-int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
-                 void* buffer, uint32_t* sizeNeeded, LeafRef leaf, CallContext* call) {
+// Both ReadLeafs: `call` is no argument (no call context) or the context.
+template <typename... Call>
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline int32_t ReadLeafIn(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
+                          void* buffer, uint32_t* sizeNeeded, LeafRef leaf, Call... call) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
     const uint8_t kind = NodeKindOf(leaf.head);
     const uint16_t count = CountOf(leaf.tail);
-    if (kind == KIND_LEAF_COMPUTED) return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count, call);
+    if (kind == KIND_LEAF_COMPUTED) {
+        return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count, ContextOf(call...));
+    }
 
     const uint32_t elementSize = DeliveredElementSize(kind);
     if (elementSize == 0) return RESULT_ERROR;
@@ -153,6 +159,18 @@ int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint3
     if (delivered != RESULT_OK) return delivered;
     *sizeNeeded = size;
     return RESULT_OK;
+}
+
+}  // namespace
+
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                 uint32_t* sizeNeeded, LeafRef leaf) {
+    return ReadLeafIn(image, request, bufferSize, buffer, sizeNeeded, leaf);
+}
+
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                 uint32_t* sizeNeeded, LeafRef leaf, CallContext* call) {
+    return ReadLeafIn(image, request, bufferSize, buffer, sizeNeeded, leaf, call);
 }
 
 }  // namespace hvl

@@ -30,6 +30,11 @@ struct CallContext {
     CallPrinter printer;
 };
 
+// The call context of a pack of no argument or one: the entry points' bodies
+// are written once for a call without a context and one with it.
+constexpr CallContext* ContextOf() { return nullptr; }
+constexpr CallContext* ContextOf(CallContext* call) { return call; }
+
 // A call context for request, whose printer is named and not yet open.
 [[nodiscard]] inline CallContext NamedPrinterCall(const RequestRecord& request) {
     CallContext call{request, {request.printerName, nullptr, false}};

@@ -296,11 +296,16 @@ struct StringArgument {
         const NodeEntry current = *at;
         const uint8_t kind = NodeKindOf(current.head);
         if (kind == KIND_STRING_CASE) {
+            const uint8_t* text = nullptr;
+            uint16_t length = 0;
+            const bool readable = StringCaseText(tables, current, &text, &length);
             if (argument.text == nullptr) {
                 // Needed only once a StringCase is reached; then taken once,
-                // after its string node and before the pool is looked at.
+                // after the case's string node and before its text is read
+                // from the pool: a sound node whose text the pool lacks fails
+                // only a call that brings the argument.
                 NodeEntry stringNode{};
-                if (!StringCaseNode(tables, current, &stringNode)) return Answered(RESULT_ERROR);
+                if (!readable && !StringCaseNode(tables, current, &stringNode)) return Answered(RESULT_ERROR);
                 const RequestRecord* request = walk.request;
                 if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
                     return Answered(RESULT_NO_STRING);
@@ -308,9 +313,7 @@ struct StringArgument {
                 argument.text = request->strings[stringIndex];
                 if (argument.text == nullptr) argument.text = "";
             }
-            const uint8_t* text = nullptr;
-            uint16_t length = 0;
-            if (!StringCaseText(tables, current, &text, &length)) return Answered(RESULT_ERROR);
+            if (!readable) return Answered(RESULT_ERROR);
             // The string-case rule, tested cheapest first: most cases differ
             // from the argument in length, then in the first byte.
             if (!ArgumentLengthIs(argument, length)) continue;

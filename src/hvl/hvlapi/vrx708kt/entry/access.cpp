@@ -8,13 +8,15 @@
 namespace hvl {
 namespace {
 
-[[nodiscard]] int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
-                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                               uint32_t* sizeNeeded, CallContext* call) {
+// Evaluates the item; `call` is no argument (no call context) or the context.
+template <typename... Call>
+int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
+                        const RequestRecord* request, uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded,
+                        Call... call) {
     if (partition == Partition::Drv) {
-        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call);
+        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
     }
-    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call);
+    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
     if (sizeNeeded == nullptr) return RESULT_ERROR;
 
     if (request->printerHandle != nullptr || request->printerName == nullptr) {
-        return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded, nullptr);
+        return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded);
     }
     // A printer named but not open is opened only if the walk reads its data,
     // and closed before the call returns. It rides in the call, never in a
