@@ -33,10 +33,14 @@ struct BundleMembers {
 // Joins, without gaps and in member order, the first fragment (item 0x5008)
 // found under each member of the bundle for itemId. RESULT_NO_VALUE when the
 // image has no bundle for the id. On RESULT_OK the size word holds the bytes
-// written; on RESULT_MORE_DATA the total needed. Printer data is read
-// through call's printer (null: the request's handle).
+// written; on RESULT_MORE_DATA the total needed.
 [[nodiscard]] int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId,
                                  const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                                 uint32_t* sizeNeeded, CallContext* call = nullptr);
+                                 uint32_t* sizeNeeded);
+// The same within a call: printer data is read through call's printer
+// (null: the request's handle).
+[[nodiscard]] int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId,
+                                 const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                                 uint32_t* sizeNeeded, CallContext* call);
 
 }  // namespace hvl

@@ -8,7 +8,6 @@
 #include "drv/drv_layout_record.h"
 #include "drv/drv_routes.h"
 #include "engine/plain_item.h"
-#include "engine/printer_data.h"
 
 namespace hvl {
 
@@ -25,11 +24,11 @@ inline int32_t DispatchIn(const DatabaseImage& image, uint32_t itemId, const Req
     if (row == nullptr) return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
     switch (row->route) {
         case DrvRoute::DatabaseList:
-            return ReadDatabaseChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, ContextOf(call...));
+            return ReadDatabaseChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::StaticList:
-            return ReadStaticChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, ContextOf(call...));
+            return ReadStaticChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::Bundle:
-            return ReadBundle(image, itemId, request, bufferSize, buffer, sizeNeeded, ContextOf(call...));
+            return ReadBundle(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::Layout:
             return ReadLayoutRecord(image, request, bufferSize, buffer, sizeNeeded);
         case DrvRoute::Plain:

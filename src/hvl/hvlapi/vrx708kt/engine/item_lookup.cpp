@@ -28,7 +28,7 @@ int32_t LookupItemIn(const DatabaseImage& image, uint32_t itemId, const RequestR
     NodeEntry root{};
     const int32_t found = FindItemRoot(image, static_cast<uint16_t>(itemId), &root);
     if (found != RESULT_OK) return found;
-    return WalkNode(image, itemId, request, root.head, root.tail, leafRef, ContextOf(call...));
+    return WalkNode(image, itemId, request, root.head, root.tail, leafRef, call...);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "engine/byte_order.h"
 #include "engine/commands/compute_leaf.h"
-#include "engine/printer_data.h"
 #include "engine/size_protocol.h"
 #include "engine/sse2.h"
 #include "image/image_graph.h"
@@ -133,18 +132,15 @@ int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* reques
     return RESULT_OK;
 }
 
-// Both ReadLeafs: `call` is no argument (no call context) or the context.
-template <typename... Call>
-#if defined(__GNUC__)
-[[gnu::always_inline]]
-#endif
-inline int32_t ReadLeafIn(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
-                          void* buffer, uint32_t* sizeNeeded, LeafRef leaf, Call... call) {
+}  // namespace
+
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                 uint32_t* sizeNeeded, LeafRef leaf) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
     const uint8_t kind = NodeKindOf(leaf.head);
     const uint16_t count = CountOf(leaf.tail);
     if (kind == KIND_LEAF_COMPUTED) {
-        return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count, ContextOf(call...));
+        return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count, nullptr);
     }
 
     const uint32_t elementSize = DeliveredElementSize(kind);
@@ -161,16 +157,14 @@ inline int32_t ReadLeafIn(const DatabaseImage& image, const RequestRecord* reque
     return RESULT_OK;
 }
 
-}  // namespace
-
-int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                 uint32_t* sizeNeeded, LeafRef leaf) {
-    return ReadLeafIn(image, request, bufferSize, buffer, sizeNeeded, leaf);
-}
-
 int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
                  uint32_t* sizeNeeded, LeafRef leaf, CallContext* call) {
-    return ReadLeafIn(image, request, bufferSize, buffer, sizeNeeded, leaf, call);
+    // Only a computed value can read printer data; every other leaf is read
+    // as it is without a call.
+    if (sizeNeeded == nullptr || NodeKindOf(leaf.head) != KIND_LEAF_COMPUTED) {
+        return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+    }
+    return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, CountOf(leaf.tail), call);
 }
 
 }  // namespace hvl

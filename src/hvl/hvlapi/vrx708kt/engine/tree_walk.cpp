@@ -380,16 +380,28 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
     }
 }
 
-}  // namespace
-
-int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
-                 uint32_t tail, LeafRef* leafRef, CallContext* call) {
+// Both WalkNodes: `call` is no argument (no call context) or the context.
+template <typename... Call>
+HVL_WALK_INLINE int32_t WalkNodeIn(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                                   uint32_t head, uint32_t tail, LeafRef* leafRef, Call... call) {
     if (leafRef == nullptr) return RESULT_ERROR;
     // Only a leaf is answered without the node table; the walk reads it from
     // every other node on, so its absence is tested here once.
     if (image.nodes == nullptr && !IsLeafKind(NodeKindOf(head))) return RESULT_ERROR;
-    const Walk walk{image, itemId, request, leafRef, call};
+    const Walk walk{image, itemId, request, leafRef, ContextOf(call...)};
     return WalkAt(walk, NodeEntry{head, tail}, 0);
+}
+
+}  // namespace
+
+int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
+                 uint32_t tail, LeafRef* leafRef) {
+    return WalkNodeIn(image, itemId, request, head, tail, leafRef);
+}
+
+int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
+                 uint32_t tail, LeafRef* leafRef, CallContext* call) {
+    return WalkNodeIn(image, itemId, request, head, tail, leafRef, call);
 }
 
 int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n) {
