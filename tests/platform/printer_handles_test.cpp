@@ -347,6 +347,13 @@ bool ReadsLocaleOrClock(const DatabaseImage& image) {
 // through the six exports, naming a printer, answers every item as the
 // parent does.
 TEST_F(PrinterHandles, AChildForkedWhileThreadsCallEveryBuiltinItemAnswersThemAll) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker's heap takes locks that a fork does not hand over
+    // (the C library's heap does), so under it a child can wait forever in
+    // any allocation, the test's own included: the promise is the library's
+    // over the C library's heap.
+    GTEST_SKIP() << "the address checker's heap is not safe to use after a fork of a threaded process";
+#endif
     WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
     const DatabaseImage& builtin = BuiltinImage();
     ASSERT_FALSE(ReadsLocaleOrClock(builtin)) << "the README's fork promise no longer holds for every item";
