@@ -104,5 +104,51 @@ TEST(BrokenImage, PartlyMissingTablesFailWithoutWriting) {
     }
 }
 
+// A StringCase's steps in order: its string node first (in the table, a
+// LeafBytes), then the string argument, and only then the pool. So a case
+// whose string lies outside the pool answers a call without the argument
+// with RESULT_NO_STRING, as a sound image would, and one with it with
+// RESULT_ERROR; a broken string node fails whatever the request holds.
+TEST(BrokenImage, AStringCaseTestsItsNodeThenTheArgumentThenThePool) {
+    constexpr uint16_t kStringItem = 0x0003;
+    FixtureImage sound;
+    sound.String("SSR");
+    const uint32_t leaf = sound.Add(Node(KIND_LEAF_INT8, sound.Bytes({1}), 1, kStringItem));
+    const uint32_t text = sound.Add(Node(KIND_LEAF_BYTES, 0, 3, 0));
+    const uint32_t stringCase = sound.Add(CaseNode(KIND_STRING_CASE, leaf, text));
+    sound.Index(kStringItem, sound.Add(Node(KIND_STRING_SWITCH, stringCase, 1, 0)));
+
+    const Request without = Request(0);
+    const Request with = Request(0).Strings({"SSR"});
+    struct Case {
+        const char* what;
+        void (*spoil)(FixtureImage&, uint32_t text);
+        int32_t withoutArgument;
+        int32_t withArgument;
+    };
+    const Case cases[] = {
+        {"sound", [](FixtureImage&, uint32_t) {}, RESULT_NO_STRING, RESULT_OK},
+        {"string past the pool's end",
+         [](FixtureImage& f, uint32_t t) { f.nodes[t] = Node(KIND_LEAF_BYTES, 1, 3, 0); }, RESULT_NO_STRING,
+         RESULT_ERROR},
+        {"no pool", [](FixtureImage& f, uint32_t) { f.stringPool.clear(); }, RESULT_NO_STRING, RESULT_ERROR},
+        {"string node not LeafBytes",
+         [](FixtureImage& f, uint32_t t) { f.nodes[t] = Node(KIND_LEAF_TEXT, 0, 3, 0); }, RESULT_ERROR,
+         RESULT_ERROR},
+        {"string node past the table",
+         [](FixtureImage& f, uint32_t t) { f.nodes[t + 1].tail = static_cast<uint32_t>(f.nodes.size()); },
+         RESULT_ERROR, RESULT_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureImage image = sound;
+        c.spoil(image, text);
+        EXPECT_EQ(Ask(EntryCall(image.View(), Partition::Root, kStringItem, without.Record()), 4).result,
+                  c.withoutArgument);
+        EXPECT_EQ(Ask(EntryCall(image.View(), Partition::Root, kStringItem, with.Record()), 4).result,
+                  c.withArgument);
+    }
+}
+
 }  // namespace
 }  // namespace hvl::test

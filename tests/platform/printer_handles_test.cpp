@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -16,9 +19,12 @@
 #include "failing_store_heap.h"
 #include "fixture_image.h"
 #include "hvlapi.h"
+#include "entry/partition_ranges.h"
+#include "image/builtin_image.h"
 #include "image/image_graph.h"
 #include "platform/platform.h"
 #include "platform/printer_handles.h"
+#include "request/request_record.h"
 #include "store_fixture.h"
 
 namespace hvl {
@@ -272,6 +278,146 @@ TEST_F(PrinterHandles, AChildForkedWhileThreadsCallByNameAnswers) {
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
+// Nothing gives a caller on POSIX a handle, and one it makes up reads no
+// printer, whatever its bits: while one thread calls by name, another asks
+// for the same item with handles it guesses (small numbers, the neighbours
+// of a handle the table issued before, random words, random words of the
+// issued handles' form) and never reads the printer's value.
+TEST_F(PrinterHandles, MadeUpHandlesReadNoPrinterWhileAnotherThreadCallsByName) {
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    const ModeImage image;
+    platform::PrinterHandle issued = nullptr;
+    ASSERT_TRUE(platform::OpenPrinter(u"Office", &issued));
+    platform::ClosePrinter(issued);
+    const auto before = reinterpret_cast<uintptr_t>(issued);
+    long calls = 0;
+    long reads = 0;
+    {
+        const CallersByName callers(image, 1);
+        std::mt19937_64 random(20261218);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (uintptr_t i = 1; std::chrono::steady_clock::now() < end; ++i) {
+            const uintptr_t guesses[] = {i, before + i, before - i, before ^ i, static_cast<uintptr_t>(random()),
+                                         static_cast<uintptr_t>((uint64_t{2} << 62) | (random() >> 2))};
+            for (const uintptr_t guess : guesses) {
+                const test::Request record = test::Request(0).Printer(reinterpret_cast<platform::PrinterHandle>(guess));
+                const test::Answer a =
+                    test::Ask(test::EntryCall(image.f.View(), Partition::Root, 0x0002, record.Record()), 4);
+                ++calls;
+                if (a.result != RESULT_OK || a.Word(0) != 0) ++reads;
+            }
+        }
+        EXPECT_EQ(callers.wrong, 0);
+    }
+    EXPECT_EQ(reads, 0) << "of " << calls << " calls with made-up handles";
+    EXPECT_GT(calls, 1000);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
+using EntryPoint = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
+
+// The exported function of partition.
+EntryPoint ExportOf(Partition partition) {
+    constexpr EntryPoint kExports[] = {HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
+                                       HVL_AccessMntDataBase,  HVL_AccessPADataBase,  HVL_AccessSMDataBase};
+    static_assert(std::size(kExports) == kPartitionCount);
+    return kExports[static_cast<std::size_t>(partition)];
+}
+
+// True when a node of image reads the locale (a country selector) or the
+// clock (the clock and silent-mode blocks): the reads that take the C
+// library's locks.
+bool ReadsLocaleOrClock(const DatabaseImage& image) {
+    for (uint32_t i = 0; i < image.nodeCount; ++i) {
+        const NodeEntry node = image.nodes[i];
+        const uint8_t kind = NodeKindOf(node.head);
+        const uint16_t subKind = CountOf(node.tail);
+        if (kind == KIND_COUNTRY_SWITCH) return true;
+        if (kind == KIND_LEAF_COMPUTED && (subKind == static_cast<uint16_t>(ComputedKind::ClockBlock) ||
+                                           subKind == static_cast<uint16_t>(ComputedKind::SilentBlock))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the README promises a forked child: the built-in database reads
+// neither the locale nor the clock, and the store and the table of open
+// printers take no lock, so a child forked while threads call every item
+// through the six exports, naming a printer, answers every item as the
+// parent does.
+TEST_F(PrinterHandles, AChildForkedWhileThreadsCallEveryBuiltinItemAnswersThemAll) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker's heap takes locks that a fork does not hand over
+    // (the C library's heap does), so under it a child can wait forever in
+    // any allocation, the test's own included: the promise is the library's
+    // over the C library's heap.
+    GTEST_SKIP() << "the address checker's heap is not safe to use after a fork of a threaded process";
+#endif
+    WritePrinter("Office.reg", "\"Mode\"=dword:00000003\n");
+    const DatabaseImage& builtin = BuiltinImage();
+    ASSERT_FALSE(ReadsLocaleOrClock(builtin)) << "the README's fork promise no longer holds for every item";
+    const std::vector<int32_t> settings(kFullRequestSettings, 0);
+    const char* strings[] = {"SSR", "BK", "CL", "x"};
+    RequestRecord request{};
+    request.settingCount = kFullRequestSettings;
+    request.settings = settings.data();
+    request.stringCount = static_cast<uint32_t>(std::size(strings));
+    request.strings = strings;
+    request.printerName = u"Office";
+    struct Item {
+        EntryPoint entry;
+        uint16_t id;
+        test::Answer answer;
+    };
+    std::vector<Item> items;
+    for (uint32_t i = 0; i < builtin.itemCount; ++i) {
+        const uint16_t id = builtin.itemIds[i];
+        const PartitionRange* range = PartitionOfId(id);
+        if (range == nullptr) continue;  // an Internal item
+        const EntryPoint entry = ExportOf(range->partition);
+        items.push_back({entry, id, test::AnswerOf(test::ExportedCall(entry, id, &request))});
+    }
+    ASSERT_GT(items.size(), 100u);
+    const auto everyAnswerHolds = [&] {
+        for (const Item& item : items) {
+            if (!(test::AnswerOf(test::ExportedCall(item.entry, item.id, &request)) == item.answer)) return false;
+        }
+        return true;
+    };
+    const ModeImage image;
+    int hung = 0;
+    int failed = 0;
+    {
+        const CallersByName callers(image, 2);
+        std::atomic<bool> stop{false};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 2; ++t) {
+            threads.emplace_back([&] {
+                while (!stop) {
+                    if (!everyAnswerHolds()) ++wrong;
+                }
+            });
+        }
+        for (int i = 0; i < 100; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) ::_exit(everyAnswerHolds() && ModeByName(image) == 1 ? 0 : 1);
+            const int status = WaitForChild(child, std::chrono::seconds(20));
+            if (status < 0) ++hung;
+            if (status > 0) ++failed;
+        }
+        stop = true;
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(callers.wrong, 0);
+    }
+    EXPECT_EQ(hung, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(testing::StoreBlocksHeld(), 0);
+}
+
 // Opens per unit of time, with the given number of threads reading through
 // one open handle meanwhile.
 double OpensPerSecond(int readers) {
@@ -324,6 +470,13 @@ TEST_F(PrinterHandles, EveryOpenHasItsOwnHandleAndAFullTableRefuses) {
     const long held = testing::StoreBlocksHeld();
     EXPECT_FALSE(platform::OpenPrinter(u"Office", &handle));
     EXPECT_EQ(testing::StoreBlocksHeld(), held) << "a refused open keeps nothing";
+    // A call by name beyond the full table goes on without the printer, so
+    // the printer-data selector answers RESULT_NO_TARGET.
+    const ModeImage image;
+    const test::Request byName = test::Request(0).PrinterName(u"Office");
+    EXPECT_EQ(test::Ask(test::EntryCall(image.f.View(), Partition::Root, 0x0002, byName.Record()), 4).result,
+              RESULT_NO_TARGET);
+    EXPECT_EQ(testing::StoreBlocksHeld(), held);
 
     std::vector<platform::PrinterHandle> closed(open.begin(), open.begin() + 10);
     for (const platform::PrinterHandle h : closed) platform::ClosePrinter(h);

@@ -741,8 +741,8 @@ private:
     fs::path workingDirectory_ = fs::current_path();
 };
 
-// The first of HVL_PRINTER_DATA_DIR, XDG_CONFIG_HOME (absolute only) and
-// HOME that is set and not empty names the store, whether its directory
+// The first of HVL_PRINTER_DATA_DIR, XDG_CONFIG_HOME and HOME that is set to
+// an absolute path names the store, whether its directory
 // exists or not. Each candidate store here holds printer P with a value of
 // its own; the relative settings would name real stores, as the test runs
 // in their parent directory. Paths past the length opened in one call are
@@ -778,7 +778,12 @@ TEST(PrinterStoreDirectory, IsTheFirstUsableSettingOfTheEnvironment) {
     } kCases[] = {
         {data, xdg, home, "HVL_PRINTER_DATA_DIR", 1},
         {data + "/", kUnset, kUnset, "HVL_PRINTER_DATA_DIR", 1},
-        {std::string("data"), kUnset, home, "HVL_PRINTER_DATA_DIR", 1},
+        // A relative setting is ignored, as the XDG rules ignore a relative
+        // XDG_CONFIG_HOME: it would name another store in every directory.
+        {std::string("data"), kUnset, home, "HOME", 3},
+        {std::string("./data"), xdg, home, "XDG_CONFIG_HOME", 2},
+        {kUnset, kUnset, std::string("home"), nullptr, 0},
+        {std::string("data"), std::string("xdg"), std::string("home"), nullptr, 0},
         {longWay(data), kUnset, kUnset, "HVL_PRINTER_DATA_DIR", 1},
         {nowhere, xdg, home, "HVL_PRINTER_DATA_DIR", 0},
         {longWay(nowhere), xdg, home, "HVL_PRINTER_DATA_DIR", 0},

@@ -56,8 +56,9 @@ TEST(CopyRequestRecord, CopiesFromTheSourceUpToTheSlots) {
     EXPECT_EQ(kind1->settingCount, 95u);
     EXPECT_EQ(kind1->stringCount, 0u);
     EXPECT_EQ(kind1->strings, nullptr);
-    // The copy reads printer data through the source's printer.
-    EXPECT_EQ(kind1->printerName, source.printerName);
+    // The copy reads printer data through the source's handle; a name is
+    // never copied (a printer the call opened by name rides in the call).
+    EXPECT_EQ(kind1->printerName, nullptr);
     for (uint32_t i = 0; i < 40; ++i) EXPECT_EQ(kind1->settings[i], settings[i]);
     EXPECT_EQ(kind1->settings[40], 0);
     const_cast<int32_t*>(kind1->settings)[0] = 999;  // the slot is the record's own

@@ -9,6 +9,8 @@
 
 namespace hvl {
 
+struct CallContext;
+
 // The members of one bundle: the node indexes of the subtrees each yielding
 // one fragment, in member order.
 struct BundleMembers {
@@ -35,5 +37,10 @@ struct BundleMembers {
 [[nodiscard]] int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId,
                                  const RequestRecord* request, uint32_t bufferSize, void* buffer,
                                  uint32_t* sizeNeeded);
+// The same within a call: printer data is read through call's printer
+// (null: the request's handle).
+[[nodiscard]] int32_t ReadBundle(const DatabaseImage& image, uint32_t itemId,
+                                 const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                                 uint32_t* sizeNeeded, CallContext* call);
 
 }  // namespace hvl

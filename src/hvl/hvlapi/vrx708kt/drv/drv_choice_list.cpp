@@ -106,13 +106,14 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 }
 
 // Reads an Internal item that must answer exactly `size` bytes into out.
+template <typename... Call>
 [[nodiscard]] int32_t ReadExact(const DatabaseImage& image, uint16_t item, const RequestRecord* request,
-                                uint32_t size, void* out) {
+                                uint32_t size, void* out, Call... call) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, item, request, &leaf);
+    const int32_t found = LookupItem(image, item, request, &leaf, call...);
     if (found != RESULT_OK) return found;
     uint32_t delivered = 0;
-    const int32_t read = InnerReadResult(ReadLeaf(image, request, size, out, &delivered, leaf));
+    const int32_t read = InnerReadResult(ReadLeaf(image, request, size, out, &delivered, leaf, call...));
     if (read != RESULT_OK) return read;
     return delivered == size ? RESULT_OK : RESULT_ERROR;
 }
@@ -120,8 +121,10 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 // Reads each dependent item for every entry, with the entry's value in the
 // dependent setting. An item's root is found in the index once, when the
 // first entry needs it; every entry then walks that same tree.
+template <typename... Call>
 [[nodiscard]] int32_t AddDependentValues(const DatabaseImage& image, const DrvRouteRow& row,
-                                         const RequestRecord* request, void* entries, uint32_t entryCount) {
+                                         const RequestRecord* request, void* entries, uint32_t entryCount,
+                                         Call... call) {
     const uint16_t s = row.dependentSetting;
     if (!HasSetting(request, s)) return RESULT_BAD_SETTINGS;
     RequestRecord* scratch = CopyRequestRecord(kCopyKindChoices, request);
@@ -146,10 +149,10 @@ void SpreadValues(void* entries, uint32_t entryCount) {
             }
             uint8_t word[4] = {0, 0, 0, 0};
             LeafRef leaf{};
-            result = WalkNode(image, dependent.item, scratch, roots[d].head, roots[d].tail, &leaf);
+            result = WalkNode(image, dependent.item, scratch, roots[d].head, roots[d].tail, &leaf, call...);
             if (result != RESULT_OK) break;
             uint32_t delivered = 0;
-            result = InnerReadResult(ReadLeaf(image, scratch, sizeof word, word, &delivered, leaf));
+            result = InnerReadResult(ReadLeaf(image, scratch, sizeof word, word, &delivered, leaf, call...));
             if (result == RESULT_OK) {
                 StoreWord32(entries, WordOffset(i, dependent.word), LoadWord32(word, 0));
             }
@@ -162,10 +165,11 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 // Marks each entry 0 when its value is in the list of item availableList
 // and 1 when not. Both lists run in the same order, that list being the
 // available part of this one.
+template <typename... Call>
 [[nodiscard]] int32_t AddAvailability(const DatabaseImage& image, uint16_t availableList, const RequestRecord* request,
-                                      void* entries, uint32_t entryCount) {
+                                      void* entries, uint32_t entryCount, Call... call) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, availableList, request, &leaf);
+    const int32_t found = LookupItem(image, availableList, request, &leaf, call...);
     if (found != RESULT_OK) return found;
     const uint32_t available = CountOf(leaf.tail);
     const uint32_t blockSize = available * 4u;
@@ -174,7 +178,7 @@ void SpreadValues(void* entries, uint32_t entryCount) {
     if (block == nullptr) return RESULT_ERROR;
 
     uint32_t delivered = 0;
-    int32_t result = InnerReadResult(ReadLeaf(image, request, blockSize, block, &delivered, leaf));
+    int32_t result = InnerReadResult(ReadLeaf(image, request, blockSize, block, &delivered, leaf, call...));
     if (result == RESULT_OK && delivered != blockSize) result = RESULT_ERROR;
     uint32_t p = 0;
     for (uint32_t i = 0; i < entryCount && result == RESULT_OK; ++i) {
@@ -193,10 +197,12 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 // Sets the pair's mark on every entry holding the pair's default value. The
 // marks are already 0 from spreading. A lenient list without a pair under
 // these settings keeps them all 0; a strict one fails.
+template <typename... Call>
 [[nodiscard]] int32_t AddDefaultMarks(const DatabaseImage& image, const DrvRouteRow& row,
-                                      const RequestRecord* request, void* entries, uint32_t entryCount) {
+                                      const RequestRecord* request, void* entries, uint32_t entryCount,
+                                      Call... call) {
     uint8_t pair[8] = {};
-    const int32_t read = ReadExact(image, row.defaultPair, request, sizeof pair, pair);
+    const int32_t read = ReadExact(image, row.defaultPair, request, sizeof pair, pair, call...);
     if (read != RESULT_OK) {
         const bool absent = read == RESULT_NO_VALUE || read == RESULT_NO_ITEM;
         return absent && !row.strictDefault ? RESULT_OK : read;
@@ -213,8 +219,9 @@ void SpreadValues(void* entries, uint32_t entryCount) {
 
 // Turns the entryCount 32-bit values at the start of entries into
 // ChoiceEntry records and runs the row's steps on them.
+template <typename... Call>
 [[nodiscard]] int32_t FinishChoiceList(const DatabaseImage& image, const DrvRouteRow& row, const RequestRecord* request,
-                                       void* entries, uint32_t entryCount) {
+                                       void* entries, uint32_t entryCount, Call... call) {
     // Both readers pass their caller's buffer, which holds the entries.
     assert(entries != nullptr || entryCount == 0);
 
@@ -224,25 +231,28 @@ void SpreadValues(void* entries, uint32_t entryCount) {
         if (result != RESULT_OK) return result;
     }
     if (row.dependentSetting != kNoRuleField) {
-        const int32_t result = AddDependentValues(image, row, request, entries, entryCount);
+        const int32_t result = AddDependentValues(image, row, request, entries, entryCount, call...);
         if (result != RESULT_OK) return result;
     }
     if (TakesAvailability(row)) {
-        const int32_t result = AddAvailability(image, row.availableList, request, entries, entryCount);
+        const int32_t result = AddAvailability(image, row.availableList, request, entries, entryCount, call...);
         if (result != RESULT_OK) return result;
     }
     if (!MarksDefault(row)) return RESULT_OK;
-    return AddDefaultMarks(image, row, request, entries, entryCount);
+    return AddDefaultMarks(image, row, request, entries, entryCount, call...);
 }
 
 }  // namespace
 
-int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
-                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                               uint32_t* sizeNeeded) {
+namespace {
+
+template <typename... Call>
+int32_t ReadDatabaseChoiceListIn(const DatabaseImage& image, const DrvRouteRow& row,
+                                 const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                                 uint32_t* sizeNeeded, Call... call){
     assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, row.id, request, &leaf);
+    const int32_t found = LookupItem(image, row.id, request, &leaf, call...);
     if (found != RESULT_OK) return found;
     // Only an integer leaf delivers one 32-bit word per choice; any other kind
     // would leave the spreading step reading bytes that were never written.
@@ -255,16 +265,33 @@ int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& ro
         return RESULT_MORE_DATA;
     }
     uint32_t delivered = 0;
-    const int32_t read = InnerReadResult(ReadLeaf(image, request, size, buffer, &delivered, leaf));
+    const int32_t read = InnerReadResult(ReadLeaf(image, request, size, buffer, &delivered, leaf, call...));
     if (read != RESULT_OK) return read;
     // An integer leaf delivers one 32-bit word per element.
     assert(delivered == count * 4u);
-    return FinishChoiceList(image, row, request, buffer, count);
+    return FinishChoiceList(image, row, request, buffer, count, call...);
 }
 
-int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
-                             const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                             uint32_t* sizeNeeded) {
+}  // namespace
+
+int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
+                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                               uint32_t* sizeNeeded) {
+    return ReadDatabaseChoiceListIn(image, row, request, bufferSize, buffer, sizeNeeded);
+}
+
+int32_t ReadDatabaseChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
+                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                               uint32_t* sizeNeeded, CallContext* call) {
+    return ReadDatabaseChoiceListIn(image, row, request, bufferSize, buffer, sizeNeeded, call);
+}
+
+namespace {
+
+template <typename... Call>
+int32_t ReadStaticChoiceListIn(const DatabaseImage& image, const DrvRouteRow& row,
+                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                               uint32_t* sizeNeeded, Call... call){
     assert(sizeNeeded != nullptr);  // the entry points refuse a null size word
     // Every StaticList row of the route table names its value setting.
     assert(row.valueSetting != kNoRuleField);
@@ -282,7 +309,21 @@ int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
         StoreWord32(buffer, static_cast<std::size_t>(i) * 4u, table.values[span.first + i]);
     }
     if (span.reach < span.length) return RESULT_ERROR;
-    return FinishChoiceList(image, row, request, buffer, span.length);
+    return FinishChoiceList(image, row, request, buffer, span.length, call...);
+}
+
+}  // namespace
+
+int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
+                             const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                             uint32_t* sizeNeeded) {
+    return ReadStaticChoiceListIn(image, row, request, bufferSize, buffer, sizeNeeded);
+}
+
+int32_t ReadStaticChoiceList(const DatabaseImage& image, const DrvRouteRow& row,
+                             const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                             uint32_t* sizeNeeded, CallContext* call) {
+    return ReadStaticChoiceListIn(image, row, request, bufferSize, buffer, sizeNeeded, call);
 }
 
 }  // namespace hvl

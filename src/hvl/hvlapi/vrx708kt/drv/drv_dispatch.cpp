@@ -11,23 +11,42 @@
 
 namespace hvl {
 
-int32_t DispatchDrvItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                        uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+namespace {
+
+// Both DispatchDrvItems: `call` is no argument (no call context) or the context.
+template <typename... Call>
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline int32_t DispatchIn(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                          uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded, Call... call) {
     const DrvRouteRow* row = FindDrvRoute(itemId);
-    if (row == nullptr) return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+    if (row == nullptr) return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
     switch (row->route) {
         case DrvRoute::DatabaseList:
-            return ReadDatabaseChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded);
+            return ReadDatabaseChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::StaticList:
-            return ReadStaticChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded);
+            return ReadStaticChoiceList(image, *row, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::Bundle:
-            return ReadBundle(image, itemId, request, bufferSize, buffer, sizeNeeded);
+            return ReadBundle(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
         case DrvRoute::Layout:
             return ReadLayoutRecord(image, request, bufferSize, buffer, sizeNeeded);
         case DrvRoute::Plain:
             break;
     }
-    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
+}
+
+}  // namespace
+
+int32_t DispatchDrvItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                        uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+    return DispatchIn(image, itemId, request, bufferSize, buffer, sizeNeeded);
+}
+
+int32_t DispatchDrvItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                        uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded, CallContext* call) {
+    return DispatchIn(image, itemId, request, bufferSize, buffer, sizeNeeded, call);
 }
 
 }  // namespace hvl

@@ -133,7 +133,11 @@ static_assert(RowsAreConsistent(), "the Drv route rows ascend and each list fiel
 
 }  // namespace drv_routes_detail
 
-// The row of itemId (low 16 bits), or null for a plain item.
+// The row of itemId (low 16 bits), or null for a plain item. Inlined into
+// each of the Drv dispatch's two forms, also where they are built for size.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
 constexpr const DrvRouteRow* FindDrvRoute(uint32_t itemId) {
     const auto id = static_cast<uint16_t>(itemId);
     if (id < kFirstRoutedDrvId || id > kLastRoutedDrvId) return nullptr;

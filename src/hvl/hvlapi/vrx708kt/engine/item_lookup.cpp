@@ -2,6 +2,7 @@
 #include "engine/item_lookup.h"
 
 #include "engine/first_match.h"
+#include "engine/printer_data.h"
 #include "engine/tree_walk.h"
 #include "image/image_graph.h"
 
@@ -18,12 +19,27 @@ int32_t FindItemRoot(const DatabaseImage& image, uint16_t id, NodeEntry* root) {
     return NodeAt(image, image.itemRoots[position], root) ? RESULT_OK : RESULT_ERROR;
 }
 
-int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
-                   LeafRef* leafRef) {
+namespace {
+
+// Both LookupItems: `call` is no argument or the call context.
+template <typename... Call>
+int32_t LookupItemIn(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, LeafRef* leafRef,
+                     Call... call) {
     NodeEntry root{};
     const int32_t found = FindItemRoot(image, static_cast<uint16_t>(itemId), &root);
     if (found != RESULT_OK) return found;
-    return WalkNode(image, itemId, request, root.head, root.tail, leafRef);
+    return WalkNode(image, itemId, request, root.head, root.tail, leafRef, call...);
+}
+
+}  // namespace
+
+int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, LeafRef* leafRef) {
+    return LookupItemIn(image, itemId, request, leafRef);
+}
+
+int32_t LookupItem(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, LeafRef* leafRef,
+                   CallContext* call) {
+    return LookupItemIn(image, itemId, request, leafRef, call);
 }
 
 }  // namespace hvl

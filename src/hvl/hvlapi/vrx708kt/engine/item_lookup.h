@@ -13,6 +13,8 @@
 
 namespace hvl {
 
+struct CallContext;
+
 // Position of id's first entry in the item index (the entry that answers),
 // or itemCount when the index holds none or the image has no index.
 [[nodiscard]] inline uint32_t ItemIndexPosition(const DatabaseImage& image, uint16_t id) {
@@ -29,5 +31,10 @@ namespace hvl {
 // the item index from its start and walking the item's tree.
 [[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
                                  const RequestRecord* request, LeafRef* leafRef);
+// The same within a call: printer data is read through call's printer (null:
+// the request's handle). Two functions rather than a default argument, so
+// that a call without a context passes no more arguments than registers.
+[[nodiscard]] int32_t LookupItem(const DatabaseImage& image, uint32_t itemId,
+                                 const RequestRecord* request, LeafRef* leafRef, CallContext* call);
 
 }  // namespace hvl

@@ -111,9 +111,9 @@ int32_t DeliverStored(const DatabaseImage& image, uint8_t kind, uint32_t operand
 [[gnu::noinline]]
 #endif
 int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
-                         void* buffer, uint32_t* sizeNeeded, uint16_t computedKind) {
+                         void* buffer, uint32_t* sizeNeeded, uint16_t computedKind, CallContext* call) {
     uint32_t size = 0;
-    const int32_t sized = ComputeLeafValue(image, computedKind, request, 0, nullptr, &size);
+    const int32_t sized = ComputeLeafValue(image, computedKind, request, 0, nullptr, &size, call);
     // A size query of a computed value never answers RESULT_OK.
     assert(sized != RESULT_OK);
     if (sized == RESULT_NO_VALUE) {
@@ -126,7 +126,7 @@ int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* reques
         return RESULT_MORE_DATA;
     }
     uint32_t written = size;
-    const int32_t computed = ComputeLeafValue(image, computedKind, request, bufferSize, buffer, &written);
+    const int32_t computed = ComputeLeafValue(image, computedKind, request, bufferSize, buffer, &written, call);
     if (computed != RESULT_OK) return computed;
     *sizeNeeded = written;
     return RESULT_OK;
@@ -134,12 +134,14 @@ int32_t ReadComputedLeaf(const DatabaseImage& image, const RequestRecord* reques
 
 }  // namespace
 
-int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
-                 void* buffer, uint32_t* sizeNeeded, LeafRef leaf) {
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                 uint32_t* sizeNeeded, LeafRef leaf) {
     if (sizeNeeded == nullptr) return RESULT_ERROR;
     const uint8_t kind = NodeKindOf(leaf.head);
     const uint16_t count = CountOf(leaf.tail);
-    if (kind == KIND_LEAF_COMPUTED) return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count);
+    if (kind == KIND_LEAF_COMPUTED) {
+        return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, count, nullptr);
+    }
 
     const uint32_t elementSize = DeliveredElementSize(kind);
     if (elementSize == 0) return RESULT_ERROR;
@@ -153,6 +155,16 @@ int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint3
     if (delivered != RESULT_OK) return delivered;
     *sizeNeeded = size;
     return RESULT_OK;
+}
+
+int32_t ReadLeaf(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize, void* buffer,
+                 uint32_t* sizeNeeded, LeafRef leaf, CallContext* call) {
+    // Only a computed value can read printer data; every other leaf is read
+    // as it is without a call.
+    if (sizeNeeded == nullptr || NodeKindOf(leaf.head) != KIND_LEAF_COMPUTED) {
+        return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+    }
+    return ReadComputedLeaf(image, request, bufferSize, buffer, sizeNeeded, CountOf(leaf.tail), call);
 }
 
 }  // namespace hvl

@@ -12,15 +12,17 @@
 namespace hvl {
 
 // Looks itemId up and reads the leaf that answers it; the lookup's failure
-// when no leaf does. Inline: the entry body and the Drv dispatch each run it
-// on their fastest path.
+// when no leaf does. `call` is no argument, or the call context whose
+// printer printer data is read through. Inline: the entry body and the Drv
+// dispatch each run it on their fastest path.
+template <typename... Call>
 [[nodiscard]] inline int32_t ReadPlainItem(const DatabaseImage& image, uint32_t itemId,
                                            const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                                           uint32_t* sizeNeeded) {
+                                           uint32_t* sizeNeeded, Call... call) {
     LeafRef leaf{};
-    const int32_t found = LookupItem(image, itemId, request, &leaf);
+    const int32_t found = LookupItem(image, itemId, request, &leaf, call...);
     if (found != RESULT_OK) return found;
-    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf);
+    return ReadLeaf(image, request, bufferSize, buffer, sizeNeeded, leaf, call...);
 }
 
 }  // namespace hvl

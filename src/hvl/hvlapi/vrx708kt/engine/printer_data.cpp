@@ -11,16 +11,15 @@
 
 namespace hvl {
 
-platform::PrinterHandle PrinterHandleOf(const RequestRecord* request) {
-    if (request == nullptr) return nullptr;
-    if (request->printerName != kReadThroughCallPrinter) return request->printerHandle;
-    auto* printer = static_cast<CallPrinter*>(request->printerHandle);
-    if (!printer->openTried) {
-        printer->openTried = true;
+platform::PrinterHandle PrinterHandleOf(CallContext* call, const RequestRecord* request) {
+    if (call == nullptr) return request != nullptr ? request->printerHandle : nullptr;
+    CallPrinter& printer = call->printer;
+    if (!printer.openTried) {
+        printer.openTried = true;
         platform::PrinterHandle opened = nullptr;
-        printer->handle = platform::OpenPrinter(printer->name, &opened) ? opened : nullptr;
+        printer.handle = platform::OpenPrinter(printer.name, &opened) ? opened : nullptr;
     }
-    return printer->handle;
+    return printer.handle;
 }
 
 void CloseCallPrinter(CallPrinter& printer) {

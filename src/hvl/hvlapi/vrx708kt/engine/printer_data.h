@@ -20,26 +20,33 @@ struct CallPrinter {
     bool openTried;
 };
 
-// Marks a record made by ReadingThrough: its printerHandle is a CallPrinter.
-// The address is the library's own, so no caller's record can carry it as a
-// printer name.
-inline constexpr HVL_WCHAR kReadThroughCallPrinter[1] = {0};
+// What one call of an entry point carries down the walk beside the request
+// records it reads: the private copy of the caller's record (with neither
+// printer handle nor name: the printer is the call's, not the record's) and
+// the printer the call named. Made only by a call that names a printer; a
+// call without one passes none, and its printer is the handle in its record.
+struct CallContext {
+    RequestRecord request;
+    CallPrinter printer;
+};
 
-// A copy of request whose printer data is read through *printer. Scratch
-// records copied from it read through the same printer; the caller's
-// record is never touched. Inline: every call that names a printer makes
-// one, whether or not it reads the printer's data.
-[[nodiscard]] inline RequestRecord ReadingThrough(const RequestRecord& request, CallPrinter* printer) {
-    RequestRecord copy = request;
-    copy.printerHandle = printer;
-    copy.printerName = kReadThroughCallPrinter;
-    return copy;
+// The call context of a pack of no argument or one: the entry points' bodies
+// are written once for a call without a context and one with it.
+constexpr CallContext* ContextOf() { return nullptr; }
+constexpr CallContext* ContextOf(CallContext* call) { return call; }
+
+// A call context for request, whose printer is named and not yet open.
+[[nodiscard]] inline CallContext NamedPrinterCall(const RequestRecord& request) {
+    CallContext call{request, {request.printerName, nullptr, false}};
+    call.request.printerHandle = nullptr;
+    call.request.printerName = nullptr;
+    return call;
 }
 
-// The handle that printer data of request is read through: the caller's
-// own, or the named printer of the call, opened now if this is its first
-// read. Null when there is none or the open failed.
-[[nodiscard]] platform::PrinterHandle PrinterHandleOf(const RequestRecord* request);
+// The handle that printer data is read through: with a call context, the
+// printer the call named, opened now if this is its first read; without
+// one, the handle in request. Null when there is none or the open failed.
+[[nodiscard]] platform::PrinterHandle PrinterHandleOf(CallContext* call, const RequestRecord* request);
 
 // Closes the call's printer if a read opened it.
 void CloseCallPrinter(CallPrinter& printer);

@@ -32,6 +32,7 @@ struct Walk {
     uint32_t itemId;
     const RequestRecord* request;
     LeafRef* leafRef;
+    CallContext* call;
 };
 
 // What one step of the walk leaves: the walk's answer, or one node still to
@@ -226,14 +227,14 @@ struct RunInTable {
     LeafRef name{};
     // The nested walk counts toward the same depth, so an item 0x0008 whose
     // own tree holds a printer-data selector cannot recurse without end.
-    const Walk nameWalk{image, kValueNameItem, scratch, &name};
+    const Walk nameWalk{image, kValueNameItem, scratch, &name, walk.call};
     const int32_t named = WalkAt(nameWalk, nameRoot, depth + 1);
     FreeRequestRecord(scratch);
     if (named != RESULT_OK) return RESULT_ERROR;
 
     // The first step of the call that needs the printer: a printer the
     // caller only named is opened here.
-    const platform::PrinterHandle printer = PrinterHandleOf(walk.request);
+    const platform::PrinterHandle printer = PrinterHandleOf(walk.call, walk.request);
     if (printer == nullptr) return RESULT_NO_TARGET;
     const NodeRun cases = RunOfKnownKind(image, node);
     int32_t value = 0;
@@ -297,9 +298,14 @@ struct StringArgument {
         if (kind == KIND_STRING_CASE) {
             const uint8_t* text = nullptr;
             uint16_t length = 0;
-            if (!StringCaseText(tables, current, &text, &length)) return Answered(RESULT_ERROR);
+            const bool readable = StringCaseText(tables, current, &text, &length);
             if (argument.text == nullptr) {
-                // Needed only once a StringCase is reached; then taken once.
+                // Needed only once a StringCase is reached; then taken once,
+                // after the case's string node and before its text is read
+                // from the pool: a sound node whose text the pool lacks fails
+                // only a call that brings the argument.
+                NodeEntry stringNode{};
+                if (!readable && !StringCaseNode(tables, current, &stringNode)) return Answered(RESULT_ERROR);
                 const RequestRecord* request = walk.request;
                 if (request == nullptr || request->strings == nullptr || stringIndex >= request->stringCount) {
                     return Answered(RESULT_NO_STRING);
@@ -307,6 +313,7 @@ struct StringArgument {
                 argument.text = request->strings[stringIndex];
                 if (argument.text == nullptr) argument.text = "";
             }
+            if (!readable) return Answered(RESULT_ERROR);
             // The string-case rule, tested cheapest first: most cases differ
             // from the argument in length, then in the first byte.
             if (!ArgumentLengthIs(argument, length)) continue;
@@ -373,16 +380,28 @@ int32_t WalkAt(const Walk& walk, NodeEntry node, uint32_t depth) {
     }
 }
 
-}  // namespace
-
-int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
-                 uint32_t tail, LeafRef* leafRef) {
+// Both WalkNodes: `call` is no argument (no call context) or the context.
+template <typename... Call>
+HVL_WALK_INLINE int32_t WalkNodeIn(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request,
+                                   uint32_t head, uint32_t tail, LeafRef* leafRef, Call... call) {
     if (leafRef == nullptr) return RESULT_ERROR;
     // Only a leaf is answered without the node table; the walk reads it from
     // every other node on, so its absence is tested here once.
     if (image.nodes == nullptr && !IsLeafKind(NodeKindOf(head))) return RESULT_ERROR;
-    const Walk walk{image, itemId, request, leafRef};
+    const Walk walk{image, itemId, request, leafRef, ContextOf(call...)};
     return WalkAt(walk, NodeEntry{head, tail}, 0);
+}
+
+}  // namespace
+
+int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
+                 uint32_t tail, LeafRef* leafRef) {
+    return WalkNodeIn(image, itemId, request, head, tail, leafRef);
+}
+
+int32_t WalkNode(const DatabaseImage& image, uint32_t itemId, const RequestRecord* request, uint32_t head,
+                 uint32_t tail, LeafRef* leafRef, CallContext* call) {
+    return WalkNodeIn(image, itemId, request, head, tail, leafRef, call);
 }
 
 int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n) {

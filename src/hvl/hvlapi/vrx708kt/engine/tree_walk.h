@@ -9,11 +9,18 @@
 
 namespace hvl {
 
+struct CallContext;
+
 // Walks the node (head, tail) to the first leaf keyed with the low 16 bits of
 // itemId. RESULT_OK fills leafRef; RESULT_NO_VALUE means nothing answered.
 [[nodiscard]] int32_t WalkNode(const DatabaseImage& image, uint32_t itemId,
                                const RequestRecord* request, uint32_t head, uint32_t tail,
                                LeafRef* leafRef);
+// The same within a call: printer data is read through call's printer (null:
+// the request's handle).
+[[nodiscard]] int32_t WalkNode(const DatabaseImage& image, uint32_t itemId,
+                               const RequestRecord* request, uint32_t head, uint32_t tail,
+                               LeafRef* leafRef, CallContext* call);
 
 // 1 when both pointers are set and the first n bytes agree, else 0.
 [[nodiscard]] int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n);

@@ -8,13 +8,15 @@
 namespace hvl {
 namespace {
 
-[[nodiscard]] int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
-                               const RequestRecord* request, uint32_t bufferSize, void* buffer,
-                               uint32_t* sizeNeeded) {
+// Evaluates the item; `call` is no argument (no call context) or the context.
+template <typename... Call>
+int32_t Evaluate(const DatabaseImage& image, Partition partition, uint32_t itemId,
+                        const RequestRecord* request, uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded,
+                        Call... call) {
     if (partition == Partition::Drv) {
-        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+        return DispatchDrvItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
     }
-    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded);
+    return ReadPlainItem(image, itemId, request, bufferSize, buffer, sizeNeeded, call...);
 }
 
 }  // namespace
@@ -33,11 +35,12 @@ int32_t AccessDataBase(const DatabaseImage& image, Partition partition, uint32_t
         return Evaluate(image, partition, itemId, request, bufferSize, buffer, sizeNeeded);
     }
     // A printer named but not open is opened only if the walk reads its data,
-    // and closed before the call returns.
-    CallPrinter printer{request->printerName, nullptr, false};
-    const RequestRecord walked = ReadingThrough(*request, &printer);
-    const int32_t result = Evaluate(image, partition, itemId, &walked, bufferSize, buffer, sizeNeeded);
-    CloseCallPrinter(printer);
+    // and closed before the call returns. It rides in the call, never in a
+    // record: the walk's records carry neither its handle nor its name.
+    CallContext call = NamedPrinterCall(*request);
+    const int32_t result =
+        Evaluate(image, partition, itemId, &call.request, bufferSize, buffer, sizeNeeded, &call);
+    CloseCallPrinter(call.printer);
     return result;
 }
 

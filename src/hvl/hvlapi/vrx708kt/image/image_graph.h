@@ -246,11 +246,17 @@ struct StringCaseTables {
     const uint8_t* stringPool;
     uint32_t stringCount;
 };
+// The string node a StringCase names: false unless it lies in the node table
+// and is a LeafBytes (the first test of a case, before its argument is read).
+[[nodiscard]] constexpr bool StringCaseNode(const StringCaseTables& tables, NodeEntry stringCase, NodeEntry* bytes) {
+    if (stringCase.tail >= tables.nodeCount) return false;
+    *bytes = tables.nodes[stringCase.tail];
+    return NodeKindOf(bytes->head) == KIND_LEAF_BYTES;
+}
 [[nodiscard]] constexpr bool StringCaseText(const StringCaseTables& tables, NodeEntry stringCase, const uint8_t** text,
                                             uint16_t* length) {
-    if (stringCase.tail >= tables.nodeCount) return false;
-    const NodeEntry bytes = tables.nodes[stringCase.tail];
-    if (NodeKindOf(bytes.head) != KIND_LEAF_BYTES) return false;
+    NodeEntry bytes{};
+    if (!StringCaseNode(tables, stringCase, &bytes)) return false;
     const uint32_t offset = OperandOf(bytes.head);
     const uint16_t count = CountOf(bytes.tail);
     if (tables.stringPool == nullptr || !SliceFits(offset, count, tables.stringCount)) return false;

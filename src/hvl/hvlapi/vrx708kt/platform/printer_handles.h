@@ -2,11 +2,11 @@
 // open, and the handles it issues for them.
 //
 // A handle is a number, never an address: it names a slot of a fixed table
-// and the generation of the printer opened in it, so a handle this layer
-// did not issue, or has closed, is found invalid and never followed.
-//
-//  handle - 1:  63 ................. kSlotBits | kSlotBits-1 ....... 0
-//               generation of the slot's use   | slot index
+// and the use of the slot the printer was opened in (a count that never
+// comes round again), enciphered under a key drawn once per process, so a
+// handle this layer did not issue, or has closed, is found invalid and never
+// followed, and one made up names no open printer (printer_handles.cpp has
+// its bits).
 //
 // The table takes no lock. Opening claims a free slot, reading pins the
 // printer for the read, closing marks the slot, and whoever lets go of it

@@ -29,7 +29,8 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // device, and is not inherited by a program the caller starts.
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
+// Set to an absolute path (a relative one, or an empty one, counts as unset).
+bool IsAbsolute(const char* value) { return value != nullptr && *value == '/'; }
 
 // Reads exactly `size` bytes from fd into bytes; false on an error, or when
 // the file ends first: it shrank since fstat, so it is being rewritten and
@@ -98,17 +99,17 @@ bool ReadOpenFile(int fd, StoreFile* file, StoreFileStatus* status) {
 }  // namespace
 
 bool NameStoreDirectory(StoreDirectoryName* name) {
-    if (const char* dir = std::getenv("HVL_PRINTER_DATA_DIR"); IsSet(dir)) {
+    // A relative setting is ignored, as the XDG base directory rules ask of
+    // XDG_CONFIG_HOME: it would name another store in every working directory.
+    if (const char* dir = std::getenv("HVL_PRINTER_DATA_DIR"); IsAbsolute(dir)) {
         *name = StoreDirectoryName{"HVL_PRINTER_DATA_DIR", dir, ""};
         return true;
     }
-    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules
-    // ask: it would name another store in every working directory.
-    if (const char* base = std::getenv("XDG_CONFIG_HOME"); IsSet(base) && *base == '/') {
+    if (const char* base = std::getenv("XDG_CONFIG_HOME"); IsAbsolute(base)) {
         *name = StoreDirectoryName{"XDG_CONFIG_HOME", base, "hvl/printers"};
         return true;
     }
-    if (const char* home = std::getenv("HOME"); IsSet(home)) {
+    if (const char* home = std::getenv("HOME"); IsAbsolute(home)) {
         *name = StoreDirectoryName{"HOME", home, ".config/hvl/printers"};
         return true;
     }

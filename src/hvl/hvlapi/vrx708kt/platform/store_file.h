@@ -37,7 +37,7 @@ struct StoreDirectoryName {
 };
 
 // Fills *name and returns true, or false when the environment names no
-// store directory. A relative XDG_CONFIG_HOME is passed over as if unset.
+// store directory. A relative or empty setting is passed over as if unset.
 [[nodiscard]] bool NameStoreDirectory(StoreDirectoryName* name);
 
 // A file's bytes in a block from StoreAllocate (null when the file is empty).

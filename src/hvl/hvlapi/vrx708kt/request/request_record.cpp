@@ -54,9 +54,10 @@ RequestRecord* CopyRequestRecord(uint32_t copyKind, const RequestRecord* source)
     record->settingCount = slots.settings;
     record->settings = slots.settings != 0 ? settings : nullptr;
     if (source != nullptr) {
-        // The copy reads printer data through the same printer as its source.
+        // The copy reads printer data through the same printer as its source:
+        // the caller's handle here, or the printer its call opened, which the
+        // call carries itself. A name is never copied.
         record->printerHandle = source->printerHandle;
-        record->printerName = source->printerName;
         record->callerWord = source->callerWord;
         // A count whose array is null breaks the caller's contract; it is
         // read as 0 rather than followed.

@@ -9,7 +9,7 @@
 namespace hvl {
 
 int32_t ComputeLeafValue(const DatabaseImage& image, uint16_t subKind, const RequestRecord* request,
-                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded) {
+                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded, CallContext* call) {
     if (!IsComputedKind(subKind)) return RESULT_NO_VALUE;
     switch (static_cast<ComputedKind>(subKind)) {
         case ComputedKind::PaperFormat:
@@ -28,7 +28,7 @@ int32_t ComputeLeafValue(const DatabaseImage& image, uint16_t subKind, const Req
         default:
             // IsComputedKind admits the seven kinds only, so this is the last.
             assert(subKind == static_cast<uint16_t>(ComputedKind::SilentBlock));
-            return ComputeSilentBlock(image, request, bufferSize, buffer, sizeNeeded);
+            return ComputeSilentBlock(image, request, bufferSize, buffer, sizeNeeded, call);
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace hvl {
 
+struct CallContext;
+
 // Settings read by the paper commands and the flag command.
 constexpr uint32_t kSettingMarginWidth = 25;
 constexpr uint32_t kSettingMarginLength = 26;
@@ -47,8 +49,10 @@ constexpr uint32_t kSettingFlagValue = 80;
                                          uint32_t* sizeNeeded);
 
 // The silent-mode block, ON inside the window the printer stores; image is
-// the one the leaf came from (its Root partition names that window).
+// the one the leaf came from (its Root partition names that window), the
+// printer call's (null: the request's handle).
 [[nodiscard]] int32_t ComputeSilentBlock(const DatabaseImage& image, const RequestRecord* request,
-                                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded);
+                                         uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded,
+                                         CallContext* call);
 
 }  // namespace hvl

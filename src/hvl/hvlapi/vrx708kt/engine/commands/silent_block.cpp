@@ -28,31 +28,30 @@ bool InSilentWindow(uint16_t start, uint16_t end, uint16_t minute) {
 
 // Reads the silent-mode window of the printer and says whether the printer
 // should be silent now. Any failure on the way means "not silent".
-bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) {
+bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request, CallContext* call) {
     platform::LocalTime now{};
     platform::GetLocalTime(&now);
     const auto minute = static_cast<uint16_t>(now.hour * 60u + now.minute);
 
     // The value name is item 0x0008 of the Root partition, asked with a record
-    // of our own that reads through the caller's printer. Only a text leaf
+    // of our own that reads through the call's printer. Only a text leaf
     // can name a value: taking any other leaf would let an image whose 0x0008
     // is itself a silent-mode leaf re-enter this function without end.
     const int32_t nameKey[1] = {kSilentWindowNameKey};
     RequestRecord nameRequest{};
     nameRequest.printerHandle = request->printerHandle;
-    nameRequest.printerName = request->printerName;
     nameRequest.callerWord = request->callerWord;
     nameRequest.settingCount = 1;
     nameRequest.settings = nameKey;
 
     LeafRef nameLeaf{};
-    if (LookupItem(image, kValueNameItem, &nameRequest, &nameLeaf) != RESULT_OK ||
+    if (LookupItem(image, kValueNameItem, &nameRequest, &nameLeaf, call) != RESULT_OK ||
         NodeKindOf(nameLeaf.head) != KIND_LEAF_TEXT) {
         return false;
     }
     uint32_t nameSize = 0;
     // A text leaf asked without a buffer always answers with its size.
-    [[maybe_unused]] const int32_t sized = ReadLeaf(image, &nameRequest, 0, nullptr, &nameSize, nameLeaf);
+    [[maybe_unused]] const int32_t sized = ReadLeaf(image, &nameRequest, 0, nullptr, &nameSize, nameLeaf, call);
     assert(sized == RESULT_MORE_DATA);
     if (nameSize == 0) return false;
     // Two spare zero bytes past the answer keep the name terminated even if
@@ -67,8 +66,8 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
     uint8_t window[4];
     // The printer is asked, and a printer the caller only named opened, once
     // the value's name is known.
-    if (ReadLeaf(image, &nameRequest, nameSize, name, &delivered, nameLeaf) == RESULT_OK &&
-        ReadPrinterWord(PrinterHandleOf(request), static_cast<const HVL_WCHAR*>(name), window)) {
+    if (ReadLeaf(image, &nameRequest, nameSize, name, &delivered, nameLeaf, call) == RESULT_OK &&
+        ReadPrinterWord(PrinterHandleOf(call, request), static_cast<const HVL_WCHAR*>(name), window)) {
         const uint32_t word = LoadWord32(window, 0);
         silent = InSilentWindow(static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16), minute);
     }
@@ -79,7 +78,7 @@ bool SilentModeWanted(const DatabaseImage& image, const RequestRecord* request) 
 }  // namespace
 
 int32_t ComputeSilentBlock(const DatabaseImage& image, const RequestRecord* request, uint32_t bufferSize,
-                           void* buffer, uint32_t* sizeNeeded) {
+                           void* buffer, uint32_t* sizeNeeded, CallContext* call) {
     constexpr auto kSilentBlockSize = static_cast<uint32_t>(SilentOffCommand.size());
     if (request == nullptr) return RESULT_BAD_SETTINGS;
     if (sizeNeeded == nullptr) return RESULT_ERROR;
@@ -87,7 +86,7 @@ int32_t ComputeSilentBlock(const DatabaseImage& image, const RequestRecord* requ
         *sizeNeeded = kSilentBlockSize;
         return RESULT_MORE_DATA;
     }
-    const auto& block = SilentModeWanted(image, request) ? SilentOnCommand : SilentOffCommand;
+    const auto& block = SilentModeWanted(image, request, call) ? SilentOnCommand : SilentOffCommand;
     std::memcpy(buffer, block.data(), block.size());
     *sizeNeeded = kSilentBlockSize;
     return RESULT_OK;
