@@ -34,11 +34,12 @@ if(hvl_sanitizers)
     if(NOT hvl_sanitizers STREQUAL "thread")
         add_compile_options(-fno-sanitize-recover=all -fno-omit-frame-pointer)
     endif()
-    if("undefined" IN_LIST hvl_sanitizers AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        # Clang links the C++ part of the undefined-behaviour runtime only
-        # into programs it links as C++; a C program over the library (which
-        # is C++, and checked as such) needs it too.
-        add_link_options(-fsanitize-link-c++-runtime)
+    if(CMAKE_C_COMPILER_ID MATCHES "Clang")
+        # Clang links the C++ part of a sanitizer's runtime (the type checks
+        # of the undefined-behaviour one) only into programs it links as
+        # C++. A C program over the library, which is C++ and checked as
+        # such, needs it too, and with it the C++ library it calls.
+        add_link_options("$<$<LINK_LANGUAGE:C>:-fsanitize-link-c++-runtime;-lstdc++>")
     endif()
 endif()
 # For what a sanitized or counted build leaves out (tests that would take
