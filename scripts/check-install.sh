@@ -6,6 +6,7 @@
 # Usage: scripts/check-install.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 build_dir=${1:-build/default}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

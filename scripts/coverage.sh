@@ -9,6 +9,7 @@
 # cannot reach and why; a rise is committed there deliberately.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 exceptions=scripts/coverage-exceptions.txt
 floor() { awk -v key="$1" '$1 == key { print $2 }' "$exceptions"; }
 lineFloor=$(floor line-floor)

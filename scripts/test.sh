@@ -13,11 +13,7 @@
 # below its committed floors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Every build and test run below uses every core of the machine: the presets
-# fix no job count, and CMake's builds and CTest read these (set them to run
-# with fewer).
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+source scripts/jobs.sh
 bash scripts/install-deps.sh
 cmake --workflow --preset default
 bash scripts/check-install.sh build/default
