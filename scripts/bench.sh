@@ -10,6 +10,7 @@
 #   bash scripts/bench.sh --benchmark_filter=0x0008
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 cmake --preset bench > /dev/null
 cmake --build --preset bench
 build/bench/bench/hvl_bench \

@@ -6,6 +6,7 @@
 # Usage: scripts/check-install.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 build_dir=${1:-build/default}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +36,6 @@ echo "check-install: add_subdirectory"
 launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 cmake -S tests/consumer/subproject -B "$work/subproject" -DHVL_SOURCE_DIR="$PWD" \
     ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher"} >/dev/null
-cmake --build "$work/subproject" -j2 >/dev/null
+cmake --build "$work/subproject" >/dev/null
 "$work/subproject/consumer"
 echo "check-install: passed"

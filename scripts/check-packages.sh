@@ -15,6 +15,7 @@
 # sudo); refuses to run where the packages are installed already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 packages=(libhvl-vrx708kt1 libhvl-vrx708kt-dev hvldb libhvl-vrx708kt1-dbgsym hvldb-dbgsym)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

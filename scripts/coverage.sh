@@ -14,6 +14,7 @@
 #                                        corpus, nothing else
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 # An assertion states what no input reaches, so its failing side is not a
 # branch to cover (the coverage build is a debug build, which keeps them).
 options=(--root . --filter 'src/hvl/hvlapi/' --exclude-unreachable-branches --exclude-throw-branches

@@ -9,6 +9,7 @@
 # a fixed crash's input to fuzz/corpus/<name>/ as a regression case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 total=""
 per=60
 case "${1:-}" in

@@ -5,6 +5,7 @@
 # choices of setting 7) under settings 52 = 0 and 5 = 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 bash scripts/install-deps.sh --quickstart
 cmake --preset quickstart >/dev/null
 cmake --build --preset quickstart

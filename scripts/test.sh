@@ -13,6 +13,7 @@
 # below its committed floors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 bash scripts/install-deps.sh
 cmake --workflow --preset default
 bash scripts/check-install.sh build/default

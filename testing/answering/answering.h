@@ -15,8 +15,8 @@
 
 #include "drv/drv_dispatch.h"
 #include "engine/commands/compute_leaf.h"
-#include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
+#include "engine/plain_item.h"
 #include "entry/access.h"
 #include "hvlapi.h"
 #include "image/database_image.h"
@@ -198,10 +198,7 @@ inline Call LeafCall(const DatabaseImage& image, LeafRef leaf, const RequestReco
 // as it is stored (a list item's stored numbers, an Internal item's value).
 inline Call EngineCall(const DatabaseImage& image, uint16_t id, const RequestRecord* request) {
     return [image, id, request](uint32_t size, void* buffer, uint32_t* needed) {
-        LeafRef leaf{};
-        const int32_t found = LookupItem(image, id, request, &leaf);
-        if (found != RESULT_OK) return found;
-        return ReadLeaf(image, request, size, buffer, needed, leaf);
+        return ReadPlainItem(image, id, request, size, buffer, needed);
     };
 }
 

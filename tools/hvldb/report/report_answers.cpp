@@ -54,13 +54,20 @@ std::string ValueCell(const SweptAnswer& swept) {
     }
 }
 
-std::string AnswersTable(const std::vector<SweptAnswer>& answers, std::size_t first, std::size_t count) {
+AnswerColumns AnswerColumnsOf(const std::vector<SweptAnswer>& answers) {
     std::set<uint32_t> settings;
     std::set<uint32_t> strings;
     for (const SweptAnswer& swept : answers) {
         for (const auto& [index, value] : swept.assignment.settings) settings.insert(index);
         for (const auto& [index, text] : swept.assignment.strings) strings.insert(index);
     }
+    return {{settings.begin(), settings.end()}, {strings.begin(), strings.end()}};
+}
+
+std::string AnswersTable(const std::vector<SweptAnswer>& answers, const AnswerColumns& columns, std::size_t first,
+                         std::size_t count) {
+    const std::vector<uint32_t>& settings = columns.settings;
+    const std::vector<uint32_t>& strings = columns.strings;
     std::string html = "<table class=\"answers\">\n<tr><th>#</th>";
     for (const uint32_t index : settings) html += "<th>s" + std::to_string(index) + "</th>";
     for (const uint32_t index : strings) html += "<th>t" + std::to_string(index) + "</th>";

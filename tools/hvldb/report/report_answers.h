@@ -2,6 +2,7 @@
 // value as a table cell.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,19 @@
 
 namespace hvldb {
 
-// A table of answers[first, first + count): one column per setting and
-// string argument any answer of the item was asked with, unset ones blank.
-std::string AnswersTable(const std::vector<SweptAnswer>& answers, std::size_t first, std::size_t count);
+// The argument columns of an item's answer tables: every setting and string
+// argument any of its answers was asked with, in index order.
+struct AnswerColumns {
+    std::vector<uint32_t> settings;
+    std::vector<uint32_t> strings;
+};
+
+AnswerColumns AnswerColumnsOf(const std::vector<SweptAnswer>& answers);
+
+// A table of answers[first, first + count) under columns (the item's, so
+// that every page of its answers has the same ones), unset arguments blank.
+std::string AnswersTable(const std::vector<SweptAnswer>& answers, const AnswerColumns& columns, std::size_t first,
+                         std::size_t count);
 
 // A value as shown in a cell: texts and numbers as they are, choice lists
 // as a table of their entries, bytes with the commands they hold.

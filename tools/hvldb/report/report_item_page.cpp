@@ -212,13 +212,14 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
     std::vector<ReportFile> answerPages;
     if (item.sweep) {
         const std::vector<SweptAnswer> answers = SweepAnswers(image, *item.sweep);
+        const AnswerColumns columns = AnswerColumnsOf(answers);
         item.answerCount = answers.size();
         const std::size_t pages = (answers.size() + kAnswersPerPage - 1) / kAnswersPerPage;
         html += "<h2 id=\"answers\">Answers</h2>\n<p>" + std::to_string(answers.size()) +
                 (answers.size() == 1 ? " answer" : " answers") +
                 ": every combination of arguments the sweep tells apart (hvldb sweep " + HexId(item.id) + "), " +
                 std::to_string(kAnswersPerPage) + " to a page.</p>\n" + PageLinks(item.id, pages, 1) +
-                AnswersTable(answers, 0, kAnswersPerPage) + PageLinks(item.id, pages, 1);
+                AnswersTable(answers, columns, 0, kAnswersPerPage) + PageLinks(item.id, pages, 1);
         for (std::size_t p = 2; p <= pages; ++p) {
             const std::size_t first = (p - 1) * kAnswersPerPage;
             answerPages.push_back(
@@ -226,7 +227,7 @@ bool AddItemPages(std::vector<ReportFile>& files, const hvl::DatabaseImage& imag
                  PageStart("Item " + HexId(item.id) + ", answers " + std::to_string(first + 1) + " to " +
                            std::to_string(std::min(answers.size(), first + kAnswersPerPage))) +
                      "<p>Back to " + ItemLink(item.id) + "</p>\n" + PageLinks(item.id, pages, p) +
-                     AnswersTable(answers, first, kAnswersPerPage) + PageLinks(item.id, pages, p) + PageEnd()});
+                     AnswersTable(answers, columns, first, kAnswersPerPage) + PageLinks(item.id, pages, p) + PageEnd()});
         }
     } else {
         html += "<p class=\"note\">No entry point answers this item, so it has no answers of its own; the "
