@@ -1,6 +1,8 @@
 // diff_command.cpp - `hvldb diff`.
 #include "diff_command.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "image/builtin_image.h"
@@ -82,6 +84,7 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
     std::size_t compared = 0;
     std::size_t differing = 0;
     std::size_t items = 0;
+    std::optional<std::string> fault;
     for (const SweepItem& item : SweepItems(image)) {
         std::vector<AnswerPair> pairs;
         std::size_t asked = 0;
@@ -89,10 +92,17 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
             const OwnedRequest request(SweepRequestArgs(assignment));
             Answer a = RunQuery(*item.partition, item.id, *request.record(), before.entryPoints());
             Answer b = RunQuery(*item.partition, item.id, *request.record(), after.entryPoints());
+            fault = ProtocolFault(a, before.entryPoints());
+            if (!fault) fault = ProtocolFault(b, after.entryPoints());
+            if (fault) return false;
             ++asked;
             if (!SameAnswer(a, b)) pairs.push_back({std::move(assignment), std::move(a), std::move(b)});
             return true;
         });
+        if (fault) {
+            err << "hvldb diff: " << *fault << '\n';
+            return kExitEnvironment;
+        }
         compared += asked;
         if (pairs.empty()) continue;
         ++items;

@@ -11,6 +11,11 @@ int RunPrintersCommand(const PrintersOptions&, std::ostream& out, std::ostream& 
     PrinterListing listing;
     if (!ReadPrinterListing(err, &listing)) return kExitEnvironment;
     PrintPrinterListing(out, listing);
+    // A printer's file that is no file at all is refused as an unusable
+    // environment, after the listing says which.
+    for (const ListedPrinter& printer : listing.printers) {
+        if (printer.notRegular) return kExitEnvironment;
+    }
     return kExitOk;
 }
 

@@ -430,6 +430,8 @@ bool SameValueName(std::u16string_view a, std::u16string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameUnit);
 }
 
+char16_t FoldValueNameUnit(char16_t unit) { return FoldAscii(unit); }
+
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context) {
     assert(found != nullptr && (bytes != nullptr || size == 0));
     FreeStoredPrinter(ParsePrinter(bytes, size, SkippedLines{found, context}));

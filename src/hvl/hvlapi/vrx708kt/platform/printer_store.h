@@ -45,6 +45,11 @@ void FreeStoredPrinter(StoredPrinter* printer);
 // lists each value once as a lookup finds it.
 [[nodiscard]] bool SameValueName(std::u16string_view a, std::u16string_view b);
 
+// A value name's code unit as SameValueName compares it (ASCII letters
+// lowered): two names are one exactly when their units so folded are equal,
+// for a tool that finds names by hashing.
+[[nodiscard]] char16_t FoldValueNameUnit(char16_t unit);
+
 // Calls found with the number (from 1) of each line of a printer file's
 // bytes that the parser skips as malformed: not blank, not a ';' comment and
 // not a well-formed value line. The library skips them silently; a tool
