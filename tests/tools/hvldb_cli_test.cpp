@@ -299,6 +299,12 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"UnknownOption", {"query", "drv", "0x1012", "--nope"}, 2, "err",
                   "hvldb query: unexpected argument --nope"},
         ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
+        // Left over words are named in the order typed.
+        ErrorCase{"ExtraArgumentsInOrder", {"query", "root", "2", "--frob", "3"}, 2, "err",
+                  "hvldb query: unexpected arguments --frob 3 (see"},
+        // explain replays a query's --settings-count, with --highlight.
+        ErrorCase{"ExplainSettingsCountNeedsHighlight", {"explain", "0x1012", "--settings-count", "95"}, 2, "err",
+                  "hvldb explain: --settings-count requires --highlight"},
         ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unknown option --nope"},
         // An option before the subcommand is hvldb's own, whatever follows.
         ErrorCase{"UnknownOptionBeforeSubcommand", {"--bogus", "query", "root", "2"}, 2, "err",

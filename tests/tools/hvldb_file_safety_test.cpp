@@ -2,7 +2,8 @@
 // its name and never follows a link already there, and every file it is
 // given to read or load (pin files, accepted findings, --library paths,
 // the store's printer files) must be a regular file, refused at once
-// otherwise, as must a library that reports a size no image can answer.
+// otherwise, as must a library that reports a size no image can answer;
+// and what a query asked can be replayed by explain.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -252,6 +253,21 @@ TEST_F(HvldbStoreFiles, ListingAFullPrinterFileIsLinear) {
     EXPECT_NE(run.out.find("\"Twice\"   dword 2 (0x00000002)\n"), std::string::npos);
     EXPECT_EQ(run.out.find("TWICE"), std::string::npos);
     EXPECT_LT(took.count(), 10.0);
+}
+
+// explain --highlight replays a query as it was asked, --settings-count
+// included: the walk it draws ends where the query's answer came from.
+TEST(HvldbExplainReplay, TheSettingsCountOfAQueryIsReplayed) {
+    const Outcome full = Hvldb({"query", "drv", "0x1012", "-s", "5=1", "--settings-count", "95"});
+    const Outcome shortRequest = Hvldb({"query", "drv", "0x1012", "-s", "5=1"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    ASSERT_EQ(shortRequest.exitCode, 1) << shortRequest.err;
+    const Outcome replayed =
+        Hvldb({"explain", "0x1012", "--format", "dot", "--highlight", "-s", "5=1", "--settings-count", "95"});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("walk of s5=1 (95 settings carried): RESULT_OK at ["), std::string::npos);
+    const Outcome asShort = Hvldb({"explain", "0x1012", "--format", "dot", "--highlight", "-s", "5=1"});
+    EXPECT_NE(asShort.out.find("walk of s5=1: RESULT_BAD_SETTINGS"), std::string::npos);
 }
 
 }  // namespace

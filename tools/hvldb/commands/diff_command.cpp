@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "count_text.h"
 #include "image/builtin_image.h"
 #include "json_output.h"
 #include "result_names.h"
@@ -14,6 +15,12 @@
 
 namespace hvldb {
 namespace {
+
+// "1 of 4 answers differs", "2 of 2 answers differ": the noun agrees with
+// the whole, the verb with the part.
+std::string DifferText(std::size_t differing, std::size_t asked) {
+    return std::to_string(differing) + " of " + CountOf(asked, "answer") + (differing == 1 ? " differs" : " differ");
+}
 
 struct AnswerPair {
     Assignment assignment;
@@ -59,8 +66,7 @@ nlohmann::ordered_json DifferencesJson(const SweepItem& item, std::size_t asked,
 
 void PrintDifferences(std::ostream& out, const SweepItem& item, std::size_t asked,
                       const std::vector<AnswerPair>& pairs) {
-    out << item.partition->name << ' ' << HexId(item.id) << ": " << pairs.size() << " of " << asked
-        << " answers differ (old -> new)\n";
+    out << item.partition->name << ' ' << HexId(item.id) << ": " << DifferText(pairs.size(), asked) << " (old -> new)\n";
     for (const AnswerPair& pair : pairs) {
         out << "  " << ArgumentsText(pair.assignment) << ": " << AnswerText(pair.before) << " -> "
             << AnswerText(pair.after) << '\n';
@@ -116,8 +122,7 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
     }
     if (options.json) WriteJson(out, json);
     if (differing == 0) return kExitOk;
-    err << "hvldb diff: " << differing << " of " << compared << " answers differ, in " << items << " item"
-        << (items == 1 ? "" : "s") << '\n';
+    err << "hvldb diff: " << DifferText(differing, compared) << ", in " << CountOf(items, "item") << '\n';
     return kExitNoAnswer;
 }
 
