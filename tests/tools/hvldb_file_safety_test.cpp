@@ -230,6 +230,41 @@ TEST_F(HvldbStoreFiles, APrinterFileThatIsNoFileIsRefused) {
     }
 }
 
+// Each malformed line of a printer's file is warned of with the file, the
+// line and what is wrong with it.
+TEST_F(HvldbStoreFiles, AMalformedLineIsNamedWithWhatIsWrong) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"\"Bad\"=dword:123", "dword: without its eight hex digits"},
+        {"\"Bad\"=dword:0000zz00", "dword: without its eight hex digits"},
+        {"\"Bad\"=hex:01,2", "hex: with something other than pairs of hex digits between commas"},
+        {"\"Bad\"=\"open", "the quoted text is not closed or not well-formed UTF-8"},
+        {"\"Bad\"=\"\xC0\xAF\"", "the quoted text is not closed or not well-formed UTF-8"},
+        {"\"Bad\" dword:00000001", "the quoted name is not closed or not UTF-8, or no '=' follows it"},
+        {"\"Bad\"=word:00000001", "after '=' neither dword:, hex: nor a quoted text"},
+        {"\"Bad\"=dword:00000001 x", "more than blanks after the value"},
+        {"Bad=1", "not a value line"},
+    };
+    std::string file = "\"Good\"=dword:00000001\n";
+    for (const Case& c : cases) file += std::string(c.line) + "\n";
+    std::ofstream(store_ / "Office.reg", std::ios::binary) << file;
+    const Outcome run = Hvldb({"printers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.err);
+    std::size_t line = 2;
+    for (const Case& c : cases) {
+        std::string warning;
+        std::getline(lines, warning);
+        const std::string start = "hvldb printers: warning: \"Office\" (" + (store_ / "Office.reg").string() +
+                                  "), line " + std::to_string(line++) + ": " + c.why;
+        EXPECT_EQ(warning.rfind(start, 0), 0u) << c.line << "\n" << warning;
+        EXPECT_TRUE(warning.ends_with(", skipped")) << warning;
+    }
+}
+
 // `printers` is linear in a printer's values: a 1 MiB file of some 75,000
 // distinct names (took a minute when each name was looked for among those
 // before it) lists in seconds at most, each name once, the last line of a

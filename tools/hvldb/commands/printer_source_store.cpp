@@ -43,23 +43,41 @@ std::string FaultText(const hvl::platform::StoreFileStatus& status) {
     return "memory ran out";
 }
 
+// What is wrong with a line the store skips, in words.
+const char* MalformedText(hvl::platform::MalformedLine what) {
+    using hvl::platform::MalformedLine;
+    switch (what) {
+        case MalformedLine::kName: return "the quoted name is not closed or not UTF-8, or no '=' follows it";
+        case MalformedLine::kNoData: return "after '=' neither dword:, hex: nor a quoted text";
+        case MalformedLine::kDword: return "dword: without its eight hex digits";
+        case MalformedLine::kHex: return "hex: with something other than pairs of hex digits between commas";
+        case MalformedLine::kText: return "the quoted text is not closed or not well-formed UTF-8";
+        case MalformedLine::kTrailing: return "more than blanks after the value";
+        case MalformedLine::kNotAValueLine: break;
+    }
+    return "not a value line (\"NAME\"=dword:, hex: or \"text\")";
+}
+
 // Reads the printer's file again to say what the store found wrong with
 // it: why it cannot be read (the fault, kNone when it can), and each line
-// the store skips as malformed, warned of on err.
-hvl::platform::StoreFileStatus CheckPrinterFile(std::ostream& err, const std::string& name) {
-    hvl::platform::StoreFile file;
+// the store skips as malformed, warned of on err with the file (shown as
+// file names it) and what is wrong.
+hvl::platform::StoreFileStatus CheckPrinterFile(std::ostream& err, const std::string& name, const std::string& file) {
+    hvl::platform::StoreFile bytes;
     hvl::platform::StoreFileStatus status;
-    if (!hvl::platform::ReadPrinterFile(name, &file, &status)) return status;
+    if (!hvl::platform::ReadPrinterFile(name, &bytes, &status)) return status;
     struct Warning {
         std::ostream* err;
         const std::string* name;
-    } warning{&err, &name};
-    hvl::platform::FindMalformedLines(file.bytes, file.size, [](void* context, std::size_t line) {
+        const std::string* file;
+    } warning{&err, &name, &file};
+    hvl::platform::FindMalformedLines(bytes.bytes, bytes.size, [](void* context, std::size_t line,
+                                                                  hvl::platform::MalformedLine what) {
         const auto* to = static_cast<const Warning*>(context);
-        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << ", line " << line
-                 << ": not a value line (\"NAME\"=dword:, hex: or \"text\"), skipped\n";
+        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << " (" << *to->file << "), line " << line
+                 << ": " << MalformedText(what) << ", skipped\n";
     }, &warning);
-    hvl::platform::StoreFree(file.bytes);
+    hvl::platform::StoreFree(bytes.bytes);
     return status;
 }
 
@@ -73,14 +91,14 @@ std::u16string NameKey(std::u16string_view name) {
 // One printer's values as the store reads them: each name once, with the
 // value a lookup of that name gives (a later line of a name wins, and names
 // differ only beyond ASCII case, as the store compares them).
-ListedPrinter ReadPrinter(std::ostream& err, const std::string& name) {
+ListedPrinter ReadPrinter(std::ostream& err, const std::string& name, const std::string& file) {
     ListedPrinter listed{name, std::nullopt, false, {}};
     std::u16string units;
     if (!hvl::text::Utf8ToUtf16(name, &units)) {
         listed.fault = "its name is not well-formed UTF-8";
         return listed;
     }
-    const hvl::platform::StoreFileStatus status = CheckPrinterFile(err, name);
+    const hvl::platform::StoreFileStatus status = CheckPrinterFile(err, name, file);
     listed.notRegular = status.fault == hvl::platform::StoreFileFault::kNotRegular;
     hvl::platform::StoredPrinter* printer = hvl::platform::LoadStoredPrinter(units.c_str());
     if (printer == nullptr) {
@@ -131,7 +149,9 @@ bool ReadPrinterListing(std::ostream& err, PrinterListing* listing) {
         return false;
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) listing->printers.push_back(ReadPrinter(err, name));
+    for (const std::string& name : names) {
+        listing->printers.push_back(ReadPrinter(err, name, PrintableText((path / (name + ".reg")).string())));
+    }
     return true;
 }
 
