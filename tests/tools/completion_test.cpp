@@ -51,6 +51,10 @@ public:
         const std::string script = Output(Quote(HVLDB_PATH) + " completion bash", &ok);
         EXPECT_TRUE(ok && !script.empty()) << "hvldb completion bash failed";
         std::ofstream(directory_ / "hvldb.bash") << script;
+        fs::create_directories(directory_ / "store");
+        for (const char* printer : {"Office.reg", "Home Laser.reg"}) {
+            std::ofstream(directory_ / "store" / printer) << "\"Copies\"=dword:00000001\n";
+        }
     }
     ~Workspace() { fs::remove_all(directory_); }
     Workspace(const Workspace&) = delete;
@@ -62,8 +66,12 @@ public:
     // COMPREPLY for a command line whose last word is the one being
     // completed, the completion run where Files() is the working directory.
     std::vector<std::string> Complete(const std::vector<std::string>& words) const {
-        std::string line = "cd " + Quote(Files().string()) + " && source " + Quote((directory_ / "hvldb.bash").string()) +
-                           " && COMP_WORDS=(";
+        // The hvldb built is the one on PATH, as the script asks it for the
+        // store's printers; the store is the workspace's own.
+        const std::string program = fs::path(HVLDB_PATH).parent_path().string();
+        std::string line = "export PATH=" + Quote(program) + ":\"$PATH\" HVL_PRINTER_DATA_DIR=" +
+                           Quote((directory_ / "store").string()) + " && cd " + Quote(Files().string()) +
+                           " && source " + Quote((directory_ / "hvldb.bash").string()) + " && COMP_WORDS=(";
         for (const std::string& word : words) line += " " + Quote(word);
         line += ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                 " && _hvldb && { [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\"; }";
@@ -135,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"OwnOptions", {"hvldb", "-"}, {"-h", "--help", "--version"}},
         CompletionCase{"Partitions", {"hvldb", "query", ""}, kPartitions},
         CompletionCase{"PartitionByPrefix", {"hvldb", "query", "--json", "m"}, {"mnt"}},
-        CompletionCase{"OptionalPartition", {"hvldb", "items", ""}, kPartitions},
+        CompletionCase{"OptionalPartitionOrInternal",
+                       {"hvldb", "items", ""},
+                       {"root", "drv", "lm", "mnt", "pa", "sm", "internal"}},
+        CompletionCase{"InternalByPrefix", {"hvldb", "items", "--all", "i"}, {"internal"}},
+        CompletionCase{"PrintersOfTheStore", {"hvldb", "query", "root", "2", "--printer", ""}, {"Home Laser", "Office"}},
+        CompletionCase{"PrinterByPrefix", {"hvldb", "query", "--printer", "O"}, {"Office"}},
         CompletionCase{"ItemsOptions", {"hvldb", "items", "--"}, {"--help", "--all", "--summary", "--json"}},
         CompletionCase{"Formats", {"hvldb", "explain", "0x1008", "--format", ""}, {"text", "svg", "dot"}},
         // Bash splits "--format=s" into three words.

@@ -285,8 +285,12 @@ const ErrorCase kErrorCases[] = {
                   "hvldb query: unexpected argument --set (see 'hvldb query --help')"},
         ErrorCase{"GlobalOptionSuggested", {"--verison"}, 2, "err",
                   "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
+        // A shell without a script is named with the one that has one.
         ErrorCase{"CompletionForAnotherShell", {"completion", "zsh"}, 2, "err",
-                  "hvldb completion: shell: zsh not in {bash} (see 'hvldb completion --help')"},
+                  "hvldb completion: shell: hvldb writes completion for bash only, not for 'zsh' (hvldb completion "
+                  "bash) (see 'hvldb completion --help')"},
+        ErrorCase{"CompletionForPowerShell", {"completion", "powershell"}, 2, "err",
+                  "hvldb writes completion for bash only, not for 'powershell' (hvldb completion bash)"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.
