@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
         const std::string script = Output(Quote(HVLDB_PATH) + " completion bash", &ok);
         EXPECT_TRUE(ok && !script.empty()) << "hvldb completion bash failed";
         std::ofstream(directory_ / "hvldb.bash") << script;
+        const std::string fish = Output(Quote(HVLDB_PATH) + " completion fish", &ok);
+        EXPECT_TRUE(ok && !fish.empty()) << "hvldb completion fish failed";
+        std::ofstream(directory_ / "hvldb.fish") << fish;
         fs::create_directories(directory_ / "store");
         for (const char* printer : {"Office.reg", "Home Laser.reg"}) {
             std::ofstream(directory_ / "store" / printer) << "\"Copies\"=dword:00000001\n";
@@ -84,6 +89,25 @@ public:
             if (end == std::string::npos) end = out.size();
             reply.push_back(out.substr(start, end - start));
         }
+        return reply;
+    }
+
+    // What fish offers for line (its last word the one being completed),
+    // the fish script sourced, sorted, descriptions left out.
+    std::vector<std::string> CompleteInFish(const std::string& line) const {
+        const std::string program = fs::path(HVLDB_PATH).parent_path().string();
+        const std::string script = "source " + Quote((directory_ / "hvldb.fish").string()) +
+                                   "; complete -C " + Quote(line);
+        bool ok = false;
+        const std::string out =
+            Output("cd " + Quote(Files().string()) + " && PATH=" + Quote(program) + ":\"$PATH\" HVL_PRINTER_DATA_DIR=" +
+                       Quote((directory_ / "store").string()) + " fish --no-config -c " + Quote(script) + " 2>&1",
+                   &ok);
+        EXPECT_TRUE(ok) << out;
+        std::vector<std::string> reply;
+        std::istringstream lines(out);
+        for (std::string candidate; std::getline(lines, candidate);) reply.push_back(candidate.substr(0, candidate.find('\t')));
+        std::sort(reply.begin(), reply.end());
         return reply;
     }
 
@@ -159,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"FreeTextValue", {"hvldb", "query", "drv", "0x1012", "--settings-count", ""}, {}},
         CompletionCase{"ValueThatLooksLikeAnOption", {"hvldb", "query", "-s", "-"}, {}},
         CompletionCase{"OptionsWhenNoArgumentIsLeft", {"hvldb", "check", ""}, {"-h", "--help", "--json"}},
-        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash"}},
+        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash", "fish"}},
         CompletionCase{"UnknownSubcommand", {"hvldb", "quary", ""}, {}},
         CompletionCase{"AfterTheEndOfOptions", {"hvldb", "query", "--", "-"}, {}},
         CompletionCase{"Files", {"hvldb", "lint", "--accepted", "a"}, {"answers.pin", "archive"}},
@@ -167,6 +191,34 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"Libraries", {"hvldb", "diff", "answers.pin", "ar"}, {"archive"}},
         CompletionCase{"Directories", {"hvldb", "report", "a"}, {"archive"}}),
     [](const testing::TestParamInfo<CompletionCase>& param) { return std::string(param.param.name); });
+
+// fish, sourcing the script written from the same table, offers what bash
+// offers at each place of a command line: subcommands, options, partitions
+// (internal after items), choices, the store's printers.
+TEST(HvldbCompletionFish, OffersWhatBashOffers) {
+    if (std::system("command -v fish >/dev/null 2>&1") != 0) GTEST_SKIP() << "fish is not installed";
+    const Workspace workspace;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"hvldb", ""},
+             {"hvldb", "p"},
+             {"hvldb", "items", ""},
+             {"hvldb", "items", "--"},
+             {"hvldb", "query", ""},
+             {"hvldb", "query", "root", "2", "--printer", ""},
+             {"hvldb", "query", "--printer", "O"},
+             {"hvldb", "explain", "0x1008", "--format", ""},
+             {"hvldb", "explain", "0x100"},
+             {"hvldb", "completion", ""},
+             {"hvldb", "check", "--"},
+         }) {
+        std::vector<std::string> bash = workspace.Complete(words);
+        bash.erase(std::remove(bash.begin(), bash.end(), std::string()), bash.end());
+        std::sort(bash.begin(), bash.end());
+        std::string line;
+        for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+        EXPECT_EQ(workspace.CompleteInFish(line), bash) << Words(words);
+    }
+}
 
 // Item ids come from the built-in image, narrowed by the partition named
 // before them.

@@ -287,10 +287,10 @@ const ErrorCase kErrorCases[] = {
                   "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
         // A shell without a script is named with the one that has one.
         ErrorCase{"CompletionForAnotherShell", {"completion", "zsh"}, 2, "err",
-                  "hvldb completion: shell: hvldb writes completion for bash only, not for 'zsh' (hvldb completion "
-                  "bash) (see 'hvldb completion --help')"},
+                  "hvldb completion: shell: hvldb writes completion for bash and fish only, not for 'zsh' (hvldb "
+                  "completion bash, hvldb completion fish) (see 'hvldb completion --help')"},
         ErrorCase{"CompletionForPowerShell", {"completion", "powershell"}, 2, "err",
-                  "hvldb writes completion for bash only, not for 'powershell' (hvldb completion bash)"},
+                  "hvldb writes completion for bash and fish only, not for 'powershell'"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.

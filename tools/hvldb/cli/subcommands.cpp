@@ -225,16 +225,17 @@ Subcommand AddCompletion(CLI::App& app) {
     // A shell hvldb writes no script for is named with those it writes for.
     const CLI::Validator shells(
         [](std::string& name) {
-            return name == "bash" ? std::string()
-                                  : "hvldb writes completion for bash only, not for '" + name +
-                                        "' (hvldb completion bash)";
+            return name == "bash" || name == "fish"
+                       ? std::string()
+                       : "hvldb writes completion for bash and fish only, not for '" + name +
+                             "' (hvldb completion bash, hvldb completion fish)";
         },
-        "{bash}");
+        "{bash,fish}");
     completion->add_option("shell", *shell, "the shell the script is for")->check(shells)->required();
     // The run holds the parsed shell's string, which the option writes into
     // when the command line is parsed, after this function has returned.
     return {completion, [&app, shell](std::ostream& out, std::ostream&) {
-                out << BashCompletionScript(app);
+                out << (*shell == "fish" ? FishCompletionScript(app) : BashCompletionScript(app));
                 return kExitOk;
             }, {}};
 }
