@@ -97,8 +97,8 @@ for doc in libhvl-vrx708kt-dev:README.md.gz hvldb:hvldb.md.gz; do
         grep -nE '(^|[[:space:]`(\[])(build|tests|scripts|fuzz|bench|src|tools|cmake|docs|\.ci)/' || true)
     [[ -z $found ]] || fail "$package's ${doc#*:} names paths of the source tree: $found"
     if dpkg-deb --fsys-tarfile "$(deb_of "$package")" | tar -xO "./usr/share/doc/$package/${doc#*:}" | gunzip |
-        grep -q '<!-- source tree -->'; then
-        fail "$package's ${doc#*:} keeps a source-tree passage"
+        grep -qE '<!-- (/?source tree|installed:)'; then
+        fail "$package's ${doc#*:} keeps a source-tree or installed-text mark"
     fi
 done
 
