@@ -14,35 +14,6 @@ set(HVL_RUNTIME_PACKAGE libhvl-vrx708kt${PROJECT_VERSION_MAJOR})
 set(HVL_DEV_PACKAGE libhvl-vrx708kt-dev)
 set(HVL_TOOLS_PACKAGE hvldb)
 
-# Copies the Markdown file source to destination as an installed system
-# reads it: each passage between "<!-- source tree -->" and "<!-- /source
-# tree -->" (building, testing, the repository's paths) is left out, and
-# each "<!-- installed: TEXT -->" becomes TEXT, what an installed user runs
-# in its place. In the source tree both are comments a reader never sees.
-function(hvl_installed_doc source destination)
-    file(READ ${source} text)
-    set(shipped "")
-    while(TRUE)
-        string(FIND "${text}" "<!-- source tree -->" start)
-        if(start EQUAL -1)
-            break()
-        endif()
-        string(SUBSTRING "${text}" 0 ${start} before)
-        string(APPEND shipped "${before}")
-        string(SUBSTRING "${text}" ${start} -1 text)
-        string(FIND "${text}" "<!-- /source tree -->" end)
-        if(end EQUAL -1)
-            message(FATAL_ERROR "${source}: a source-tree passage is not closed")
-        endif()
-        math(EXPR end "${end} + 21")
-        string(SUBSTRING "${text}" ${end} -1 text)
-    endwhile()
-    string(APPEND shipped "${text}")
-    string(REGEX REPLACE "<!-- installed: ([^>]*) -->" "\\1" shipped "${shipped}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-    file(WRITE ${destination} "${shipped}")
-endfunction()
-
 # Debian asks every package for its copyright file and changelog in
 # /usr/share/doc/<package>, the upstream changelog beside it and the
 # package's own documentation there too, each file larger than a few
@@ -55,6 +26,7 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     # Copied first, so that a change of the source configures (and
     # compresses) again.
     configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${HVL_DEBIAN_DOC_DIR}/changelog COPYONLY)
+    include(${CMAKE_CURRENT_LIST_DIR}/installed_doc.cmake)
     hvl_installed_doc(${PROJECT_SOURCE_DIR}/README.md ${HVL_DEBIAN_DOC_DIR}/README.md)
     hvl_installed_doc(${PROJECT_SOURCE_DIR}/docs/hvldb.md ${HVL_DEBIAN_DOC_DIR}/hvldb.md)
     # gzip -n: no name or time stamp, so the packages build the same each time.
