@@ -411,8 +411,14 @@ const ErrorCase kErrorCases[] = {
 #endif
         ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
+#if defined(_WIN32)
+        // The system's own words, with its error number (3: the path is not found).
+        ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
+                  "(error 3)"},
+#else
         ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin: No such file or directory"},
+#endif
 #if !defined(_WIN32)
         // A file that is not a pin file is a wrong argument, not a changed
         // answer: exit 2, with the line that is wrong.

@@ -42,14 +42,15 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// hvldb with args, stopped after 120 seconds (a report on a busy machine
-// under a sanitizer takes a good part of that): a run that would wait
-// forever on a FIFO ends with exit 124 instead of hanging the suite.
+// hvldb with args, stopped after 600 seconds (a whole report under the
+// address sanitizer on a busy machine takes minutes): a run that would wait
+// forever on a FIFO ends with exit 124 instead of hanging the suite, and
+// the input tests bound their own time far tighter.
 Outcome Hvldb(const std::vector<std::string>& args) {
     static int runs = 0;
     const std::string errPath =
         testing::TempDir() + "hvldb_safety_err_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-    std::string command = "timeout 120 " + Quote(HVLDB_PATH);
+    std::string command = "timeout 600 " + Quote(HVLDB_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>" + Quote(errPath) + " </dev/null";
     Outcome run;
