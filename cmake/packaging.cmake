@@ -38,8 +38,9 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     # Copied first, so that a change of the source configures (and
     # compresses) again.
     configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${HVL_DEBIAN_DOC_DIR}/changelog COPYONLY)
-    configure_file(${PROJECT_SOURCE_DIR}/README.md ${HVL_DEBIAN_DOC_DIR}/README.md COPYONLY)
-    configure_file(${PROJECT_SOURCE_DIR}/docs/hvldb.md ${HVL_DEBIAN_DOC_DIR}/hvldb.md COPYONLY)
+    include(${CMAKE_CURRENT_LIST_DIR}/installed_doc.cmake)
+    hvl_installed_doc(${PROJECT_SOURCE_DIR}/README.md ${HVL_DEBIAN_DOC_DIR}/README.md)
+    hvl_installed_doc(${PROJECT_SOURCE_DIR}/docs/hvldb.md ${HVL_DEBIAN_DOC_DIR}/hvldb.md)
     # gzip -n: no name or time stamp, so the packages build the same each time.
     execute_process(
         COMMAND gzip -9 -n -f -k changelog.Debian changelog README.md hvldb.md

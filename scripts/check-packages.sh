@@ -91,6 +91,18 @@ grep -qx /usr/share/doc/libhvl-vrx708kt-dev/README.md.gz <<<"$(contents libhvl-v
 for file in hvldb.md.gz schemas/query.schema.json; do
     grep -qx "/usr/share/doc/hvldb/$file" <<<"$(contents hvldb)" || fail "hvldb lacks /usr/share/doc/hvldb/$file"
 done
+# The shipped docs say what an installed system runs: no path of the
+# source tree (build/, tests/, scripts/...), which an installed system lacks.
+for doc in libhvl-vrx708kt-dev:README.md.gz hvldb:hvldb.md.gz; do
+    package=${doc%%:*}
+    found=$(dpkg-deb --fsys-tarfile "$(deb_of "$package")" | tar -xO "./usr/share/doc/$package/${doc#*:}" | gunzip |
+        grep -nE '(^|[[:space:]`(\[])(build|tests|scripts|fuzz|bench|src|tools|cmake|docs|\.ci)/' || true)
+    [[ -z $found ]] || fail "$package's ${doc#*:} names paths of the source tree: $found"
+    if dpkg-deb --fsys-tarfile "$(deb_of "$package")" | tar -xO "./usr/share/doc/$package/${doc#*:}" | gunzip |
+        grep -qE '<!-- (/?source tree|installed:)'; then
+        fail "$package's ${doc#*:} keeps a source-tree or installed-text mark"
+    fi
+done
 
 work=$(mktemp -d)
 cleanup() {

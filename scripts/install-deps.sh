@@ -19,7 +19,8 @@ quickstart_packages=(
 # cross build and Wine, and the Windows kit's Microsoft-format import library,
 # its signing and the Microsoft-ABI consumer that tests it; the manual page,
 # the Debian packages with their checks and the install checks; the ABI check;
-# the JSON Schema validator that holds hvldb's JSON outputs to their schemas.
+# the JSON Schema validator that holds hvldb's JSON outputs to their schemas;
+# fish, in which hvldb's fish completion is sourced and asked.
 test_packages=(
     build-essential pkg-config
     googletest libgtest-dev libbenchmark-dev
@@ -32,6 +33,7 @@ test_packages=(
     scdoc dpkg-dev file lintian man-db
     abigail-tools
     python3-jsonschema
+    fish
 )
 
 packages=("${quickstart_packages[@]}")

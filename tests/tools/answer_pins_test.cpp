@@ -70,7 +70,7 @@ TEST(AnswerPins, CompareNamesEachItemThatDiffersWithItsCounts) {
     now.erase(now.begin() + 2);
     now.push_back({"pa", 0x4001, 3, 42});
     const std::vector<std::string> expected = {
-        "item 0x0002 (root): answers changed, 1 answers before, 1 after",
+        "item 0x0002 (root): answers changed, 1 answer before, 1 after",
         "item 0x1012 (drv): answers changed, 14 answers before, 15 after",
         "item 0x4001 (pa): a new public item, 0 answers before, 3 after",
         "item 0x6003 (sm): no longer a public item, 5 answers before, 0 after",

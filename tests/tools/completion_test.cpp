@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,13 @@ public:
         const std::string script = Output(Quote(HVLDB_PATH) + " completion bash", &ok);
         EXPECT_TRUE(ok && !script.empty()) << "hvldb completion bash failed";
         std::ofstream(directory_ / "hvldb.bash") << script;
+        const std::string fish = Output(Quote(HVLDB_PATH) + " completion fish", &ok);
+        EXPECT_TRUE(ok && !fish.empty()) << "hvldb completion fish failed";
+        std::ofstream(directory_ / "hvldb.fish") << fish;
+        fs::create_directories(directory_ / "store");
+        for (const char* printer : {"Office.reg", "Home Laser.reg"}) {
+            std::ofstream(directory_ / "store" / printer) << "\"Copies\"=dword:00000001\n";
+        }
     }
     ~Workspace() { fs::remove_all(directory_); }
     Workspace(const Workspace&) = delete;
@@ -62,8 +71,12 @@ public:
     // COMPREPLY for a command line whose last word is the one being
     // completed, the completion run where Files() is the working directory.
     std::vector<std::string> Complete(const std::vector<std::string>& words) const {
-        std::string line = "cd " + Quote(Files().string()) + " && source " + Quote((directory_ / "hvldb.bash").string()) +
-                           " && COMP_WORDS=(";
+        // The hvldb built is the one on PATH, as the script asks it for the
+        // store's printers; the store is the workspace's own.
+        const std::string program = fs::path(HVLDB_PATH).parent_path().string();
+        std::string line = "export PATH=" + Quote(program) + ":\"$PATH\" HVL_PRINTER_DATA_DIR=" +
+                           Quote((directory_ / "store").string()) + " && cd " + Quote(Files().string()) +
+                           " && source " + Quote((directory_ / "hvldb.bash").string()) + " && COMP_WORDS=(";
         for (const std::string& word : words) line += " " + Quote(word);
         line += ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                 " && _hvldb && { [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\"; }";
@@ -76,6 +89,25 @@ public:
             if (end == std::string::npos) end = out.size();
             reply.push_back(out.substr(start, end - start));
         }
+        return reply;
+    }
+
+    // What fish offers for line (its last word the one being completed),
+    // the fish script sourced, sorted, descriptions left out.
+    std::vector<std::string> CompleteInFish(const std::string& line) const {
+        const std::string program = fs::path(HVLDB_PATH).parent_path().string();
+        const std::string script = "source " + Quote((directory_ / "hvldb.fish").string()) +
+                                   "; complete -C " + Quote(line);
+        bool ok = false;
+        const std::string out =
+            Output("cd " + Quote(Files().string()) + " && PATH=" + Quote(program) + ":\"$PATH\" HVL_PRINTER_DATA_DIR=" +
+                       Quote((directory_ / "store").string()) + " fish --no-config -c " + Quote(script) + " 2>&1",
+                   &ok);
+        EXPECT_TRUE(ok) << out;
+        std::vector<std::string> reply;
+        std::istringstream lines(out);
+        for (std::string candidate; std::getline(lines, candidate);) reply.push_back(candidate.substr(0, candidate.find('\t')));
+        std::sort(reply.begin(), reply.end());
         return reply;
     }
 
@@ -135,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"OwnOptions", {"hvldb", "-"}, {"-h", "--help", "--version"}},
         CompletionCase{"Partitions", {"hvldb", "query", ""}, kPartitions},
         CompletionCase{"PartitionByPrefix", {"hvldb", "query", "--json", "m"}, {"mnt"}},
-        CompletionCase{"OptionalPartition", {"hvldb", "items", ""}, kPartitions},
+        CompletionCase{"OptionalPartitionOrInternal",
+                       {"hvldb", "items", ""},
+                       {"root", "drv", "lm", "mnt", "pa", "sm", "internal"}},
+        CompletionCase{"InternalByPrefix", {"hvldb", "items", "--all", "i"}, {"internal"}},
+        CompletionCase{"PrintersOfTheStore", {"hvldb", "query", "root", "2", "--printer", ""}, {"Home Laser", "Office"}},
+        CompletionCase{"PrinterByPrefix", {"hvldb", "query", "--printer", "O"}, {"Office"}},
         CompletionCase{"ItemsOptions", {"hvldb", "items", "--"}, {"--help", "--all", "--summary", "--json"}},
         CompletionCase{"Formats", {"hvldb", "explain", "0x1008", "--format", ""}, {"text", "svg", "dot"}},
         // Bash splits "--format=s" into three words.
@@ -146,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"FreeTextValue", {"hvldb", "query", "drv", "0x1012", "--settings-count", ""}, {}},
         CompletionCase{"ValueThatLooksLikeAnOption", {"hvldb", "query", "-s", "-"}, {}},
         CompletionCase{"OptionsWhenNoArgumentIsLeft", {"hvldb", "check", ""}, {"-h", "--help", "--json"}},
-        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash"}},
+        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash", "fish"}},
         CompletionCase{"UnknownSubcommand", {"hvldb", "quary", ""}, {}},
         CompletionCase{"AfterTheEndOfOptions", {"hvldb", "query", "--", "-"}, {}},
         CompletionCase{"Files", {"hvldb", "lint", "--accepted", "a"}, {"answers.pin", "archive"}},
@@ -154,6 +191,34 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"Libraries", {"hvldb", "diff", "answers.pin", "ar"}, {"archive"}},
         CompletionCase{"Directories", {"hvldb", "report", "a"}, {"archive"}}),
     [](const testing::TestParamInfo<CompletionCase>& param) { return std::string(param.param.name); });
+
+// fish, sourcing the script written from the same table, offers what bash
+// offers at each place of a command line: subcommands, options, partitions
+// (internal after items), choices, the store's printers.
+TEST(HvldbCompletionFish, OffersWhatBashOffers) {
+    if (std::system("command -v fish >/dev/null 2>&1") != 0) GTEST_SKIP() << "fish is not installed";
+    const Workspace workspace;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"hvldb", ""},
+             {"hvldb", "p"},
+             {"hvldb", "items", ""},
+             {"hvldb", "items", "--"},
+             {"hvldb", "query", ""},
+             {"hvldb", "query", "root", "2", "--printer", ""},
+             {"hvldb", "query", "--printer", "O"},
+             {"hvldb", "explain", "0x1008", "--format", ""},
+             {"hvldb", "explain", "0x100"},
+             {"hvldb", "completion", ""},
+             {"hvldb", "check", "--"},
+         }) {
+        std::vector<std::string> bash = workspace.Complete(words);
+        bash.erase(std::remove(bash.begin(), bash.end(), std::string()), bash.end());
+        std::sort(bash.begin(), bash.end());
+        std::string line;
+        for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+        EXPECT_EQ(workspace.CompleteInFish(line), bash) << Words(words);
+    }
+}
 
 // Item ids come from the built-in image, narrowed by the partition named
 // before them.

@@ -8,6 +8,8 @@ namespace hvl::test {
 
 std::vector<ErrorCase> PlatformErrorCases() {
     return {
+        ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
+                  "cannot read the pin file no-such-dir/answers.pin: No such file or directory"},
         ErrorCase{"PrinterOutsideTheStore", {"query", "root", "2", "--printer", "../etc"}, 2, "err",
                   "hvldb query: the printer name '../etc' can name no printer of the store"},
         ErrorCase{"PrinterDotDot", {"query", "root", "2", "--printer", ".."}, 2, "err", "can name no printer"},

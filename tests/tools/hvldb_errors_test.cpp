@@ -55,8 +55,12 @@ const ErrorCase kErrorCases[] = {
                   "hvldb query: unexpected argument --set (see 'hvldb query --help')"},
         ErrorCase{"GlobalOptionSuggested", {"--verison"}, 2, "err",
                   "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
+        // A shell without a script is named with the one that has one.
         ErrorCase{"CompletionForAnotherShell", {"completion", "zsh"}, 2, "err",
-                  "hvldb completion: shell: zsh not in {bash} (see 'hvldb completion --help')"},
+                  "hvldb completion: shell: hvldb writes completion for bash and fish only, not for 'zsh' (hvldb "
+                  "completion bash, hvldb completion fish) (see 'hvldb completion --help')"},
+        ErrorCase{"CompletionForPowerShell", {"completion", "powershell"}, 2, "err",
+                  "hvldb writes completion for bash and fish only, not for 'powershell'"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.
@@ -69,6 +73,12 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"UnknownOption", {"query", "drv", "0x1012", "--nope"}, 2, "err",
                   "hvldb query: unexpected argument --nope"},
         ErrorCase{"ExtraArgument", {"check", "extra"}, 2, "err", "hvldb check: unexpected argument extra"},
+        // Left over words are named in the order typed.
+        ErrorCase{"ExtraArgumentsInOrder", {"query", "root", "2", "--frob", "3"}, 2, "err",
+                  "hvldb query: unexpected arguments --frob 3 (see"},
+        // explain replays a query's --settings-count, with --highlight.
+        ErrorCase{"ExplainSettingsCountNeedsHighlight", {"explain", "0x1012", "--settings-count", "95"}, 2, "err",
+                  "hvldb explain: --settings-count requires --highlight"},
         ErrorCase{"UnknownGlobalOption", {"--nope"}, 2, "err", "hvldb: unknown option --nope"},
         // An option before the subcommand is hvldb's own, whatever follows.
         ErrorCase{"UnknownOptionBeforeSubcommand", {"--bogus", "query", "root", "2"}, 2, "err",
@@ -156,8 +166,6 @@ const ErrorCase kErrorCases[] = {
 #endif
         ErrorCase{"PinsUnreadableFile", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
                   "cannot read the pin file no-such-dir/answers.pin"},
-        ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
-                  "cannot read the pin file no-such-dir/answers.pin: No such file or directory"},
         ErrorCase{"PinsCheckAndWrite", {"pins", "--check", "a.pin", "--write", "b.pin"}, 2, "err",
                   "hvldb pins: --check excludes --write"},
         ErrorCase{"PinsUnreadableFileEscaped", {"pins", "--check", "no-such-dir/\x1B[2J.pin"}, 3, "err",

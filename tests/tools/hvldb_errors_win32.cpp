@@ -10,6 +10,9 @@ std::vector<ErrorCase> PlatformErrorCases() {
                   "cannot load the library no-such-dir/nothing.dll: "},
         ErrorCase{"LibraryNotThereGivesTheErrorNumber", {"query", "root", "2", "--library", "no-such-dir/nothing.dll"},
                   3, "err", " (error 126)\n"},
+        // The system's own words, with its error number (3: the path is not found).
+        ErrorCase{"PinsUnreadableFileSaysWhy", {"pins", "--check", "no-such-dir/answers.pin"}, 3, "err",
+                  "(error 3)"},
     };
 }
 

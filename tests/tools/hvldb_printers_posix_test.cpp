@@ -61,8 +61,8 @@ TEST_F(HvldbPrinters, SaysWhyAPrinterCannotBeReadAndWarnsOfSkippedLines) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"Link\": cannot be read: it is a symbolic link"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"Office\": 3 values\n"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "hvldb printers: warning: \"Office\", line 5: not a value line (\"NAME\"=dword:, hex: or "
-                       "\"text\"), skipped\n");
+    EXPECT_EQ(run.err, "hvldb printers: warning: \"Office\" (" + store_ +
+                           "/Office.reg), line 5: not a value line (\"NAME\"=dword:, hex: or \"text\"), skipped\n");
 }
 
 TEST_F(HvldbPrinters, APrinterTheStoreDoesNotHoldIsWarnedOf) {

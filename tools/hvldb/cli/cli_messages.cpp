@@ -35,7 +35,8 @@ std::string DidYouMean(std::string_view suggestion) {
 
 }  // namespace
 
-std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand, std::string_view suggestion) {
+std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcommand, std::string_view suggestion,
+                           const std::vector<std::string>& leftover) {
     const std::string prefix = subcommand.empty() ? "hvldb: " : "hvldb " + std::string(subcommand) + ": ";
     const std::string help = subcommand.empty() ? "hvldb --help" : "hvldb " + std::string(subcommand) + " --help";
     std::string text;
@@ -52,7 +53,13 @@ std::string ParseErrorLine(const CLI::ParseError& error, std::string_view subcom
         std::string what = error.what();
         const std::size_t colon = what.find(": ");
         const std::string plural = what.find("arguments") != std::string::npos ? "s" : "";
-        const std::string arguments = colon == std::string::npos ? what : what.substr(colon + 2);
+        std::string arguments = colon == std::string::npos ? what : what.substr(colon + 2);
+        // The parser's message lists them last first: they are named in the
+        // order typed where the parser's list of them is at hand.
+        if (!leftover.empty()) {
+            arguments.clear();
+            for (const std::string& word : leftover) arguments += (arguments.empty() ? "" : " ") + word;
+        }
         // hvldb's own options are few and all start with '-': what is left
         // over there with a dash is an option it does not know.
         const bool ownOption = subcommand.empty() && arguments.starts_with('-');

@@ -135,6 +135,7 @@ std::string KindWord(const CompletedValue& value) {
         case ValueKind::Item: return "item";
         case ValueKind::File: return "file";
         case ValueKind::Directory: return "dir";
+        case ValueKind::Printer: return "printer";
         case ValueKind::Choice: break;
     }
     // The choices are single words.
@@ -204,7 +205,12 @@ std::string ValuesFunction() {
            "_hvldb_values() {\n"
            "    local -a words=()\n"
            "    case $1 in\n"
-           "    partition) words" + ArrayText(partitions) + " ;;\n"
+           "    partition)\n"
+           "        words" + ArrayText(partitions) + "\n"
+           "        # items lists the Internal items too.\n"
+           "        if [[ $command == items ]]; then words+=('internal'); fi\n"
+           "        ;;\n"
+           "    printer) mapfile -t words < <(\"${COMP_WORDS[0]}\" printers --names 2>/dev/null) ;;\n"
            "    item) _hvldb_item_ids \"$3\" ;;\n"
            "    'choice '*) read -ra words <<<\"${1#choice }\" ;;\n"
            "    file)\n"

@@ -12,4 +12,8 @@ namespace hvldb {
 // options and the values the table says they take.
 std::string BashCompletionScript(CLI::App& app);
 
+// The fish script for app, from the same table: sourced in fish, it offers
+// the same candidates at each place of the command line.
+std::string FishCompletionScript(CLI::App& app);
+
 }  // namespace hvldb

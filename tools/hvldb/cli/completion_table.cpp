@@ -9,12 +9,13 @@ namespace hvldb {
 namespace {
 
 // The type names whose values the shell can offer, and how.
-constexpr std::array<std::pair<std::string_view, ValueKind>, 5> kTypeNames = {{
+constexpr std::array<std::pair<std::string_view, ValueKind>, 6> kTypeNames = {{
     {"PARTITION", ValueKind::Partition},
     {"ITEM", ValueKind::Item},
     {"FILE", ValueKind::File},
     {"PATH", ValueKind::File},
     {"DIR", ValueKind::Directory},
+    {"PRINTER", ValueKind::Printer},
 }};
 
 // "a,b,c" split at its commas.

@@ -11,9 +11,9 @@
 namespace hvldb {
 
 // What an option or positional argument takes, from its type name:
-// PARTITION, ITEM, FILE or PATH, DIR, or a closed set that a validator
+// PARTITION, ITEM, FILE or PATH, DIR, PRINTER, or a closed set that a validator
 // checks ("TEXT:{text,svg,dot}"); any other value is free text.
-enum class ValueKind : uint8_t { None, Text, Partition, Item, File, Directory, Choice };
+enum class ValueKind : uint8_t { None, Text, Partition, Item, File, Directory, Choice, Printer };
 
 struct CompletedValue {
     ValueKind kind = ValueKind::None;

@@ -29,6 +29,11 @@ void AddExplainDrawingOptions(CLI::App& explain, ExplainOptions& options) {
         ->type_name("INDEX=TEXT")
         ->allow_extra_args(false)
         ->needs(highlight);
+    // So that a query replays as it was asked: the same three options.
+    explain.add_option("--settings-count", options.settingCount,
+                       "with --highlight: number of settings the request carries, as query takes it")
+        ->type_name("N")
+        ->needs(highlight);
 }
 
 CLI::App* AddReport(CLI::App& app, ReportOptions& options) {

@@ -44,7 +44,8 @@ std::string ParseErrorMessage(CLI::App& app, const std::vector<hvldb::Subcommand
     const std::string where = app.remaining().empty() ? named : std::string();
     const CLI::App& parser = where.empty() ? app : *app.get_subcommand(where);
     const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-    return hvldb::ParseErrorLine(error, where, extras ? hvldb::SuggestedOption(parser) : std::string());
+    return hvldb::ParseErrorLine(error, where, extras ? hvldb::SuggestedOption(parser) : std::string(),
+                                 extras ? parser.remaining() : std::vector<std::string>());
 }
 
 int Run(int argc, char** argv) {

@@ -78,7 +78,7 @@ Subcommand AddQuery(CLI::App& app) {
     query->add_option("--settings-count", options->settingCount, "number of settings the request carries")
         ->type_name("N");
     query->add_option("--printer", options->printer, "printer name to open from the printer-data store (UTF-8)")
-        ->type_name("NAME");
+        ->type_name("PRINTER");
     query->add_option("--library", options->library, kLibraryHelp)
         ->type_name("PATH");
     query->add_flag("--json", options->json, "print one JSON document (format in docs/hvldb.md)");
@@ -186,6 +186,7 @@ Subcommand AddPrinters(CLI::App& app) {
     auto options = std::make_shared<PrintersOptions>();
     CLI::App* printers = app.add_subcommand("printers", kPrintersSummary);
     printers->footer(Footer(kPrintersFooter));
+    printers->add_flag("--names", options->names, "print only the printers' names, one a line");
     return Bind(printers, options, RunPrintersCommand);
 }
 
@@ -221,13 +222,20 @@ Subcommand AddCompletion(CLI::App& app) {
         "ids of the built-in image, the --format choices and file names, all read from\n"
         "this hvldb. The packages install it; to use it from a build:\n"
         "  source <(hvldb completion bash)"));
-    completion->add_option("shell", *shell, "the shell the script is for")
-        ->check(CLI::IsMember({"bash"}))
-        ->required();
+    // A shell hvldb writes no script for is named with those it writes for.
+    const CLI::Validator shells(
+        [](std::string& name) {
+            return name == "bash" || name == "fish"
+                       ? std::string()
+                       : "hvldb writes completion for bash and fish only, not for '" + name +
+                             "' (hvldb completion bash, hvldb completion fish)";
+        },
+        "{bash,fish}");
+    completion->add_option("shell", *shell, "the shell the script is for")->check(shells)->required();
     // The run holds the parsed shell's string, which the option writes into
     // when the command line is parsed, after this function has returned.
     return {completion, [&app, shell](std::ostream& out, std::ostream&) {
-                out << BashCompletionScript(app);
+                out << (*shell == "fish" ? FishCompletionScript(app) : BashCompletionScript(app));
                 return kExitOk;
             }, {}};
 }

@@ -1,8 +1,11 @@
 // diff_command.cpp - `hvldb diff`.
 #include "diff_command.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "count_text.h"
 #include "image/builtin_image.h"
 #include "json_output.h"
 #include "result_names.h"
@@ -12,6 +15,12 @@
 
 namespace hvldb {
 namespace {
+
+// "1 of 4 answers differs", "2 of 2 answers differ": the noun agrees with
+// the whole, the verb with the part.
+std::string DifferText(std::size_t differing, std::size_t asked) {
+    return std::to_string(differing) + " of " + CountOf(asked, "answer") + (differing == 1 ? " differs" : " differ");
+}
 
 struct AnswerPair {
     Assignment assignment;
@@ -57,8 +66,7 @@ nlohmann::ordered_json DifferencesJson(const SweepItem& item, std::size_t asked,
 
 void PrintDifferences(std::ostream& out, const SweepItem& item, std::size_t asked,
                       const std::vector<AnswerPair>& pairs) {
-    out << item.partition->name << ' ' << HexId(item.id) << ": " << pairs.size() << " of " << asked
-        << " answers differ (old -> new)\n";
+    out << item.partition->name << ' ' << HexId(item.id) << ": " << DifferText(pairs.size(), asked) << " (old -> new)\n";
     for (const AnswerPair& pair : pairs) {
         out << "  " << ArgumentsText(pair.assignment) << ": " << AnswerText(pair.before) << " -> "
             << AnswerText(pair.after) << '\n';
@@ -82,6 +90,7 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
     std::size_t compared = 0;
     std::size_t differing = 0;
     std::size_t items = 0;
+    std::optional<std::string> fault;
     for (const SweepItem& item : SweepItems(image)) {
         std::vector<AnswerPair> pairs;
         std::size_t asked = 0;
@@ -89,10 +98,17 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
             const OwnedRequest request(SweepRequestArgs(assignment));
             Answer a = RunQuery(*item.partition, item.id, *request.record(), before.entryPoints());
             Answer b = RunQuery(*item.partition, item.id, *request.record(), after.entryPoints());
+            fault = ProtocolFault(a, before.entryPoints());
+            if (!fault) fault = ProtocolFault(b, after.entryPoints());
+            if (fault) return false;
             ++asked;
             if (!SameAnswer(a, b)) pairs.push_back({std::move(assignment), std::move(a), std::move(b)});
             return true;
         });
+        if (fault) {
+            err << "hvldb diff: " << *fault << '\n';
+            return kExitEnvironment;
+        }
         compared += asked;
         if (pairs.empty()) continue;
         ++items;
@@ -106,8 +122,7 @@ int RunDiffCommand(const DiffOptions& options, std::ostream& out, std::ostream& 
     }
     if (options.json) WriteJson(out, json);
     if (differing == 0) return kExitOk;
-    err << "hvldb diff: " << differing << " of " << compared << " answers differ, in " << items << " item"
-        << (items == 1 ? "" : "s") << '\n';
+    err << "hvldb diff: " << DifferText(differing, compared) << ", in " << CountOf(items, "item") << '\n';
     return kExitNoAnswer;
 }
 

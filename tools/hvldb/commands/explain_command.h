@@ -21,6 +21,7 @@ struct ExplainOptions {
     std::string node;                  // a node index: only the subtree below it
     std::vector<std::string> settings; // INDEX=VALUE, as `hvldb query` takes them
     std::vector<std::string> strings;  // INDEX=TEXT
+    std::optional<uint32_t> settingCount;  // --settings-count, as `hvldb query` takes it
 };
 
 // With --node, the subtree below that node of the item's trees; without,

@@ -25,6 +25,7 @@ std::optional<std::string> ParseRequest(const ExplainOptions& options, RequestAr
     for (const std::string& text : options.strings) {
         if (auto error = AddString(args, text)) return error;
     }
+    args.settingCount = options.settingCount;
     return CheckRequestArgs(args);
 }
 
@@ -32,6 +33,7 @@ std::string RequestText(const RequestArgs& args) {
     std::string text;
     for (const auto& [index, value] : args.settings) text += " s" + std::to_string(index) + "=" + std::to_string(value);
     for (const auto& [index, value] : args.strings) text += " t" + std::to_string(index) + "=" + value;
+    if (args.settingCount) text += " (" + std::to_string(*args.settingCount) + " settings carried)";
     return text.empty() ? " (no arguments)" : text;
 }
 

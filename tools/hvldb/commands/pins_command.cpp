@@ -1,12 +1,11 @@
 // pins_command.cpp - `hvldb pins`.
 #include "pins_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "answer_pins.h"
+#include "file_access.h"
 #include "image/builtin_image.h"
 #include "printable_text.h"
 #include "result_names.h"
@@ -20,24 +19,28 @@ uint64_t AnswerCount(const std::vector<AnswerPin>& pins) {
     return count;
 }
 
+// The largest file read as a pin file: the model's is about 5 KiB, so a
+// larger file is no pin file of it; the bound is loose enough that a wrong
+// file (a program, say) is still read and named by its first wrong line.
+constexpr std::size_t kMaxPinFileBytes = std::size_t{256} << 20;
+
 // The file is read before the sweep runs, so that a wrong path fails at once.
 int CheckPins(const std::string& path, std::ostream& out, std::ostream& err) {
     const std::string shown = PrintableText(path);
-    // Binary, so that the file reads the same on every platform; ParsePins
-    // takes CRLF line ends as well.
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    if (file.is_open()) text << file.rdbuf();
-    if (!file.is_open() || file.bad()) {
-        // The stream keeps no reason; errno still holds the system's.
-        const int error = errno;
-        err << "hvldb pins: cannot read the pin file " << shown
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    std::string why;
+    bool tooLarge = false;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxPinFileBytes, &why, &tooLarge);
+    if (tooLarge) {
+        // Read, but far larger than any pin file: the wrong file was named.
+        err << "hvldb pins: " << shown << " is not a pin file: " << why << '\n';
+        return kExitUsage;
+    }
+    if (!text) {
+        err << "hvldb pins: cannot read the pin file " << shown << ": " << why << '\n';
         return kExitEnvironment;
     }
     std::string error;
-    const auto pinned = ParsePins(text.str(), &error);
+    const auto pinned = ParsePins(*text, &error);
     if (!pinned) {
         // The file named is not a pin file: the command line is wrong, not
         // the answers.
@@ -67,11 +70,9 @@ int RunPinsCommand(const PinsOptions& options, std::ostream& out, std::ostream& 
         out << text;
         return kExitOk;
     }
-    std::ofstream file(options.writePath, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        err << "hvldb pins: cannot write the pin file " << PrintableText(options.writePath) << '\n';
+    std::string why;
+    if (!WriteFileReplacing(options.writePath, text, &why)) {
+        err << "hvldb pins: cannot write the pin file " << PrintableText(options.writePath) << ": " << why << '\n';
         return kExitEnvironment;
     }
     out << "wrote " << now.size() << " items, " << AnswerCount(now) << " answers to "

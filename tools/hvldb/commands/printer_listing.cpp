@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "count_text.h"
 #include "platform/platform.h"
 #include "printable_text.h"
 #include "utf16_text.h"
@@ -21,10 +22,6 @@ std::string Utf16Text(std::u16string text) {
     return ShownUtf8(text);
 }
 
-std::string Plural(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 std::string ValueText(uint32_t type, std::span<const uint8_t> data) {
@@ -39,7 +36,7 @@ std::string ValueText(uint32_t type, std::span<const uint8_t> data) {
         return "text " + QuoteText(Utf16Text(Utf16Units(data.data(), data.size() / 2)));
     }
     std::string text = type == kTypeBinary ? "binary" : "type " + std::to_string(type);
-    text += " " + Plural(data.size(), "byte");
+    text += " " + CountOf(data.size(), "byte");
     for (std::size_t i = 0; i < data.size(); ++i) {
         std::snprintf(number, sizeof number, "%s%02X", i == 0 ? ": " : " ", data[i]);
         text += number;
@@ -53,14 +50,14 @@ void PrintPrinterListing(std::ostream& out, const PrinterListing& listing) {
         out << "no printers" << (listing.absent ? " (" + *listing.absent + ")" : std::string()) << '\n';
         return;
     }
-    out << Plural(listing.printers.size(), "printer") << '\n';
+    out << CountOf(listing.printers.size(), "printer") << '\n';
     for (const ListedPrinter& printer : listing.printers) {
         out << QuoteText(printer.name) << ": ";
         if (printer.fault) {
             out << "cannot be read: " << *printer.fault << '\n';
             continue;
         }
-        out << Plural(printer.values.size(), "value") << '\n';
+        out << CountOf(printer.values.size(), "value") << '\n';
         std::vector<std::string> names;
         std::size_t width = 0;
         for (const ListedValue& value : printer.values) {

@@ -21,6 +21,7 @@ struct ListedValue {
 struct ListedPrinter {
     std::string name;                  // UTF-8, unescaped
     std::optional<std::string> fault;  // why its values cannot be read
+    bool notRegular = false;           // its file is a directory, FIFO or device: exit 3
     std::vector<ListedValue> values;   // each name once
 };
 

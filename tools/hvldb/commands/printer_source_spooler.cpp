@@ -86,7 +86,7 @@ std::optional<ListedValue> ReadValue(HANDLE printer, const std::u16string& name,
 }
 
 ListedPrinter ReadPrinter(const std::u16string& name, const std::vector<std::u16string>& valueNames) {
-    ListedPrinter listed{ShownUtf8(name), std::nullopt, {}};
+    ListedPrinter listed{ShownUtf8(name), std::nullopt, false, {}};
     // Reading printer data needs no more than the access every user has.
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
     HANDLE handle = nullptr;

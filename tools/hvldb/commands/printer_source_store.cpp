@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -42,68 +43,80 @@ std::string FaultText(const hvl::platform::StoreFileStatus& status) {
     return "memory ran out";
 }
 
+// What is wrong with a line the store skips, in words.
+const char* MalformedText(hvl::platform::MalformedLine what) {
+    using hvl::platform::MalformedLine;
+    switch (what) {
+        case MalformedLine::kName: return "the quoted name is not closed or not UTF-8, or no '=' follows it";
+        case MalformedLine::kNoData: return "after '=' neither dword:, hex: nor a quoted text";
+        case MalformedLine::kDword: return "dword: without its eight hex digits";
+        case MalformedLine::kHex: return "hex: with something other than pairs of hex digits between commas";
+        case MalformedLine::kText: return "the quoted text is not closed or not well-formed UTF-8";
+        case MalformedLine::kTrailing: return "more than blanks after the value";
+        case MalformedLine::kNotAValueLine: break;
+    }
+    return "not a value line (\"NAME\"=dword:, hex: or \"text\")";
+}
+
 // Reads the printer's file again to say what the store found wrong with
-// it: why it cannot be read (the text, empty when it can), and each line
-// the store skips as malformed, warned of on err.
-std::string CheckPrinterFile(std::ostream& err, const std::string& name) {
-    hvl::platform::StoreFile file;
+// it: why it cannot be read (the fault, kNone when it can), and each line
+// the store skips as malformed, warned of on err with the file (shown as
+// file names it) and what is wrong.
+hvl::platform::StoreFileStatus CheckPrinterFile(std::ostream& err, const std::string& name, const std::string& file) {
+    hvl::platform::StoreFile bytes;
     hvl::platform::StoreFileStatus status;
-    if (!hvl::platform::ReadPrinterFile(name, &file, &status)) return FaultText(status);
+    if (!hvl::platform::ReadPrinterFile(name, &bytes, &status)) return status;
     struct Warning {
         std::ostream* err;
         const std::string* name;
-    } warning{&err, &name};
-    hvl::platform::FindMalformedLines(file.bytes, file.size, [](void* context, std::size_t line) {
+        const std::string* file;
+    } warning{&err, &name, &file};
+    hvl::platform::FindMalformedLines(bytes.bytes, bytes.size, [](void* context, std::size_t line,
+                                                                  hvl::platform::MalformedLine what) {
         const auto* to = static_cast<const Warning*>(context);
-        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << ", line " << line
-                 << ": not a value line (\"NAME\"=dword:, hex: or \"text\"), skipped\n";
+        *to->err << "hvldb printers: warning: " << QuoteText(*to->name) << " (" << *to->file << "), line " << line
+                 << ": " << MalformedText(what) << ", skipped\n";
     }, &warning);
-    hvl::platform::StoreFree(file.bytes);
-    return {};
+    hvl::platform::StoreFree(bytes.bytes);
+    return status;
 }
 
-// The value a lookup of name reads: the winning line may be another, of
-// another size, than the first line of that name.
-std::optional<ListedValue> ReadBack(const hvl::platform::StoredPrinter& printer, const std::u16string& name) {
-    ListedValue value{name, 0, {}};
-    uint32_t needed = 0;
-    const uint32_t sized = hvl::platform::ReadStoredValue(printer, name.c_str(), &value.type, nullptr, 0, &needed);
-    if (sized != hvl::platform::kSuccess && sized != hvl::platform::kErrorMoreData) return std::nullopt;
-    value.data.resize(needed);
-    if (hvl::platform::ReadStoredValue(printer, name.c_str(), &value.type, value.data.data(), needed, &needed) !=
-        hvl::platform::kSuccess) {
-        return std::nullopt;
-    }
-    value.data.resize(needed);
-    return value;
+// The name as the store compares it, for finding it by hashing.
+std::u16string NameKey(std::u16string_view name) {
+    std::u16string key(name);
+    for (char16_t& unit : key) unit = hvl::platform::FoldValueNameUnit(unit);
+    return key;
 }
 
 // One printer's values as the store reads them: each name once, with the
 // value a lookup of that name gives (a later line of a name wins, and names
 // differ only beyond ASCII case, as the store compares them).
-ListedPrinter ReadPrinter(std::ostream& err, const std::string& name) {
-    ListedPrinter listed{name, std::nullopt, {}};
+ListedPrinter ReadPrinter(std::ostream& err, const std::string& name, const std::string& file) {
+    ListedPrinter listed{name, std::nullopt, false, {}};
     std::u16string units;
     if (!hvl::text::Utf8ToUtf16(name, &units)) {
         listed.fault = "its name is not well-formed UTF-8";
         return listed;
     }
-    const std::string fault = CheckPrinterFile(err, name);
+    const hvl::platform::StoreFileStatus status = CheckPrinterFile(err, name, file);
+    listed.notRegular = status.fault == hvl::platform::StoreFileFault::kNotRegular;
     hvl::platform::StoredPrinter* printer = hvl::platform::LoadStoredPrinter(units.c_str());
     if (printer == nullptr) {
-        listed.fault = fault.empty() ? "memory ran out" : fault;
+        listed.fault = status.fault == hvl::platform::StoreFileFault::kNone ? "memory ran out" : FaultText(status);
         return listed;
     }
+    // One pass: each name's first line places it, its last line gives the
+    // value a lookup reads (a later line of a name wins). Names are found
+    // by the form they share when the store takes them for one.
+    std::unordered_map<std::u16string, std::size_t> seen;
     hvl::platform::StoredValueView view{};
     for (std::size_t i = 0; hvl::platform::StoredValueAt(*printer, i, &view); ++i) {
-        const std::u16string valueName = Utf16Units(view.name, view.nameUnits);
-        const auto same = [&](const ListedValue& other) {
-            return hvl::platform::SameValueName(other.name, valueName);
-        };
-        if (std::any_of(listed.values.begin(), listed.values.end(), same)) continue;
-        std::optional<ListedValue> value = ReadBack(*printer, valueName);
-        listed.values.push_back(value ? std::move(*value)
-                                      : ListedValue{valueName, view.type, {view.data, view.data + view.size}});
+        std::u16string valueName = Utf16Units(view.name, view.nameUnits);
+        const auto [at, added] = seen.try_emplace(NameKey(valueName), listed.values.size());
+        if (added) listed.values.push_back({std::move(valueName), view.type, {}});
+        ListedValue& value = listed.values[at->second];
+        value.type = view.type;
+        value.data.assign(view.data, view.data + view.size);
     }
     hvl::platform::FreeStoredPrinter(printer);
     return listed;
@@ -136,7 +149,9 @@ bool ReadPrinterListing(std::ostream& err, PrinterListing* listing) {
         return false;
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) listing->printers.push_back(ReadPrinter(err, name));
+    for (const std::string& name : names) {
+        listing->printers.push_back(ReadPrinter(err, name, PrintableText((path / (name + ".reg")).string())));
+    }
     return true;
 }
 

@@ -7,7 +7,9 @@
 
 namespace hvldb {
 
-struct PrintersOptions {};
+struct PrintersOptions {
+    bool names = false;  // only the printers' names, one a line, as completion offers them
+};
 
 // Lists the printers and their values, decoded; exit 3 when the printers
 // cannot be listed.

@@ -96,6 +96,10 @@ int BuildRequestArgs(const QueryOptions& options, std::ostream& err, RequestArgs
             err << "hvldb query: " << *printer.error << '\n';
             return kExitUsage;
         }
+        if (printer.refused) {
+            err << "hvldb query: " << *printer.refused << '\n';
+            return kExitEnvironment;
+        }
         if (printer.warning) err << "hvldb query: warning: " << *printer.warning << '\n';
     }
     return kExitOk;
@@ -164,6 +168,10 @@ int RunQueryCommand(const QueryOptions& options, std::ostream& out, std::ostream
 
     const OwnedRequest request(args);
     const Answer answer = RunQuery(*partition, id, *request.record(), *via);
+    if (const auto fault = ProtocolFault(answer, *via)) {
+        err << "hvldb query: " << *fault << '\n';
+        return kExitEnvironment;
+    }
     const DecodedValue value = DecodeValue(answer.shape, answer.bytes);
     if (options.json) {
         WriteAnswerJson(out, *partition, id, args, request, answer, value);

@@ -1,15 +1,13 @@
 // report_command.cpp - `hvldb report`.
 #include "report_command.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "file_access.h"
 #include "image/builtin_image.h"
 #include "lint.h"
 #include "partitions.h"
@@ -43,20 +41,15 @@ bool MakeDirectory(const fs::path& directory, std::string* why) {
     return false;
 }
 
-// Writes every file into directory; false, with the path and the reason,
-// at the first that cannot be written.
+// Writes every file into directory, each replacing the entry of its name
+// (a link there is replaced, not followed); false, with the path and the
+// reason, at the first that cannot be written.
 bool WriteFiles(const fs::path& directory, const std::vector<ReportFile>& files, std::string* why) {
     for (const ReportFile& file : files) {
         const fs::path path = directory / file.name;
-        errno = 0;
-        std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-        stream << file.content;
-        stream.close();
-        if (!stream) {
-            // The stream keeps no reason; errno still holds the system's.
-            const int error = errno;
-            *why = "cannot write '" + PrintableText(path.string()) +
-                   "': " + (error != 0 ? std::strerror(error) : "the write failed");
+        std::string reason;
+        if (!WriteFileReplacing(path.string(), file.content, &reason)) {
+            *why = "cannot write '" + PrintableText(path.string()) + "': " + reason;
             return false;
         }
     }
@@ -75,7 +68,9 @@ bool RemoveStaleFiles(const fs::path& directory, const std::vector<ReportFile>& 
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (IsReportFileName(name) && !written.contains(name) && it->is_regular_file(error)) {
+        // A link of such a name was not written by a report: it stays.
+        if (IsReportFileName(name) && !written.contains(name) &&
+            it->symlink_status(error).type() == fs::file_type::regular) {
             stale.push_back(it->path());
         }
     }

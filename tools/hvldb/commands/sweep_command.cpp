@@ -2,7 +2,9 @@
 #include "sweep_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "image/builtin_image.h"
 #include "json_output.h"
@@ -81,8 +83,11 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
     }
 
     auto json = nlohmann::ordered_json::array();
+    std::optional<std::string> fault;
     for (const SweepItem& item : items) {
         ForEachSweptAnswer(image, item, *via, [&](SweptAnswer& swept) {
+            fault = ProtocolFault(swept.answer, *via);
+            if (fault) return false;
             if (options.jsonl) {
                 WriteJsonLine(out, item, swept);
             } else if (!options.json) {
@@ -98,7 +103,11 @@ int RunSweepCommand(const SweepOptions& options, std::ostream& out, std::ostream
             // A full disk or a closed pipe ends the sweep; main reports it.
             return static_cast<bool>(out);
         });
-        if (!out) break;
+        if (!out || fault) break;
+    }
+    if (fault) {
+        err << "hvldb sweep: " << *fault << '\n';
+        return kExitEnvironment;
     }
     if (options.json) WriteJson(out, json);
     return kExitOk;

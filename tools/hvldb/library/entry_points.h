@@ -43,6 +43,7 @@ public:
 
 private:
     void* handle_ = nullptr;  // the platform's module handle
+    int descriptor_ = -1;     // POSIX: the open file the loader was given, held while loaded
     EntryPoints entryPoints_;
 };
 

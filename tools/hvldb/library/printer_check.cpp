@@ -8,6 +8,7 @@
 #if !defined(_WIN32)
 #include "platform/printer_store.h"
 #include "platform/store_file.h"
+#include "platform/store_heap.h"
 #endif
 
 namespace hvldb {
@@ -73,6 +74,18 @@ PrinterNameCheck CheckPrinterName(std::string_view name) {
         return check;
     }
     const auto directory = StoreDirectoryText();
+    // A directory, FIFO or device in a printer's place is refused (the
+    // store opened it without waiting): it is no printer data at all.
+    hvl::platform::StoreFile file;
+    hvl::platform::StoreFileStatus status;
+    if (hvl::platform::ReadPrinterFile(name, &file, &status)) {
+        hvl::platform::StoreFree(file.bytes);
+    } else if (status.fault == hvl::platform::StoreFileFault::kNotRegular) {
+        check.refused = "the file of printer '" + PrintableText(name) + "' in the store " +
+                        (directory ? *directory : std::string()) +
+                        " is not a regular file (a directory, a FIFO or a device): it is not read";
+        return check;
+    }
     check.warning = "no printer '" + PrintableText(name) + "' can be read from the store " +
                     (directory ? *directory : std::string("(the environment names no store directory)")) +
                     "; asking without its printer data";

@@ -12,6 +12,7 @@ namespace hvldb {
 struct PrinterNameCheck {
     std::optional<std::string> error;    // refuse the command line with this
     std::optional<std::string> warning;  // the query runs, as the library would run it
+    std::optional<std::string> refused;  // the store's file of it is no regular file: exit 3
 };
 
 // Checks a --printer name (UTF-8) against the codec and the printer-data

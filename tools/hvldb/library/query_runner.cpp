@@ -4,6 +4,7 @@
 #include "engine/item_lookup.h"
 #include "image/builtin_image.h"
 #include "image/image_graph.h"
+#include "printable_text.h"
 
 namespace hvldb {
 namespace {
@@ -50,6 +51,10 @@ Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord
     answer.result = access(id, &request, 0, nullptr, &size);
     if (answer.result != RESULT_MORE_DATA) return answer;
     answer.size = size;
+    if (size > kLargestAnswerBytes) {
+        answer.sizeTooLarge = true;
+        return answer;
+    }
     // Words that an answer leaves unwritten (the tail of the layout block,
     // unused words of a choice entry) then read as zero, not as noise.
     // An empty value still needs a buffer: a null one only asks for the size.
@@ -63,6 +68,15 @@ Answer RunQuery(const PartitionInfo& partition, uint16_t id, const RequestRecord
         answer.bytes.clear();
     }
     return answer;
+}
+
+std::optional<std::string> ProtocolFault(const Answer& answer, const EntryPoints& via) {
+    if (!answer.sizeTooLarge) return std::nullopt;
+    const std::string library =
+        &via == &BuiltinEntryPoints() ? via.origin : "the library " + PrintableText(via.origin);
+    return library + " reported a size of " + std::to_string(answer.size) +
+           " bytes, above the " + std::to_string(kLargestAnswerBytes) +
+           " bytes of the largest answer an image can carry: the library breaks the size protocol";
 }
 
 }  // namespace hvldb

@@ -1,12 +1,11 @@
 // lint_report.cpp - a lint run's findings printed, and its verdict.
 #include "lint_report.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <string>
 
+#include "file_access.h"
 #include "json_output.h"
 #include "lint.h"
 #include "partitions.h"
@@ -15,6 +14,9 @@
 
 namespace hvldb {
 namespace {
+
+// The largest accepted-findings file read; the built-in one is a few KiB.
+constexpr std::size_t kMaxAcceptedFileBytes = std::size_t{16} << 20;
 
 void PrintFindings(std::ostream& out, const std::vector<Finding>& findings, const AcceptedFindings& accepted,
                    const ModelLineLocator& locate) {
@@ -59,15 +61,14 @@ void WriteFindingsJson(std::ostream& out, const std::vector<Finding>& findings, 
 std::optional<AcceptedFindings> LoadAcceptedFindings(const std::string& path, std::string* error, int* exitCode) {
     *exitCode = kExitUsage;
     if (path.empty()) return ParseAcceptedFindings(BuiltinAcceptedFindingsText(), error);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = PrintableText(path) + ": " + std::strerror(errno);
+    // Read as hvldb reads every file it is given: a regular file only.
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxAcceptedFileBytes, error);
+    if (!text) {
+        *error = PrintableText(path) + ": " + *error;
         *exitCode = kExitEnvironment;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto accepted = ParseAcceptedFindings(text.str(), error);
+    auto accepted = ParseAcceptedFindings(*text, error);
     if (!accepted) *error = PrintableText(path) + ": " + *error;
     return accepted;
 }

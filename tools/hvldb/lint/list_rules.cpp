@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "count_text.h"
 #include "drv/drv_routes.h"
 #include "engine/item_lookup.h"
 #include "engine/leaf_read.h"
@@ -59,7 +60,7 @@ struct Tally {
         if (count++ == 0) first = text;
     }
     std::string Under() const {
-        return "under " + first + (count > 1 ? " and " + std::to_string(count - 1) + " more combinations" : "");
+        return "under " + first + (count > 1 ? " and " + CountOf(count - 1, "more combination") : "");
     }
 };
 

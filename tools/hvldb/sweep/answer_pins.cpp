@@ -6,6 +6,7 @@
 #include <map>
 
 #include "answer_digest.h"
+#include "count_text.h"
 #include "partitions.h"
 #include "printable_text.h"
 #include "sweep_answers.h"
@@ -138,7 +139,7 @@ std::vector<std::string> ComparePins(const std::vector<AnswerPin>& pinned, const
                            : after == nullptr ? "no longer a public item"
                                               : "answers changed";
         changes.push_back("item " + HexId(id) + " (" + partition + "): " + what + ", " +
-                          std::to_string(before != nullptr ? before->count : 0) + " answers before, " +
+                          CountOf(before != nullptr ? before->count : 0, "answer") + " before, " +
                           std::to_string(after != nullptr ? after->count : 0) + " after");
     }
     return changes;

@@ -220,20 +220,25 @@ HVL_STORE_INLINE uint8_t HexByte(const uint8_t* p, uint8_t* bad) {
 }
 
 // Parses the data after '=' and the rest of its line into the pool; the
-// position after the line, or null when it is malformed.
-HVL_STORE_INLINE const uint8_t* ParseData(const uint8_t* p, const uint8_t* end, uint8_t*& out, uint32_t* type) {
+// position after the line, or null when it is malformed, with *why saying
+// how (set on that path only).
+HVL_STORE_INLINE const uint8_t* ParseData(const uint8_t* p, const uint8_t* end, uint8_t*& out, uint32_t* type,
+                                          MalformedLine* why) {
     p = SkipBlanks(p, end);
+    *why = MalformedLine::kNoData;
     if (p == end) return nullptr;
     uint8_t bad = 0;
     if (*p == '"') {
         // A text that is not well-formed UTF-8 makes its line malformed: the
         // spooler hands out no value it could not have stored.
+        *why = MalformedLine::kText;
         p = ParseQuoted(p + 1, end, out);
         if (p == nullptr) return nullptr;
         PutUnit(out, 0);
         *type = kTypeText;
     } else if (StartsWith(p, end, "dword:")) {
         // Eight digits, the most significant first, stored little-endian.
+        *why = MalformedLine::kDword;
         p += 6;
         if (end - p < 8) return nullptr;
         out[3] = HexByte(p, &bad);
@@ -245,6 +250,7 @@ HVL_STORE_INLINE const uint8_t* ParseData(const uint8_t* p, const uint8_t* end, 
         p += 8;
         *type = kTypeDword;
     } else if (StartsWith(p, end, "hex:")) {
+        *why = MalformedLine::kHex;
         p += 4;
         // Pairs of digits, a comma between two pairs: a comma promises one.
         bool more = p != end && (kByteClass[*p] & kNotHexDigit) == 0;
@@ -262,20 +268,22 @@ HVL_STORE_INLINE const uint8_t* ParseData(const uint8_t* p, const uint8_t* end, 
     }
     p = SkipBlanks(p, end);
     if (p == end) return p;
+    *why = MalformedLine::kTrailing;
     return *p == '\n' ? p + 1 : nullptr;
 }
 
 // Parses one line, from its opening quote, into the pool and *entry; the
-// position after the line, or null when it is malformed, with the pool to
-// be taken back to where it was.
+// position after the line, or null when it is malformed (*why says how),
+// with the pool to be taken back to where it was.
 HVL_STORE_INLINE const uint8_t* ParseLine(const uint8_t* p, const uint8_t* end, const uint8_t* pool,
-                                          uint8_t*& out, StoredEntry* entry) {
+                                          uint8_t*& out, StoredEntry* entry, MalformedLine* why) {
     const uint8_t* const name = out;
     p = ParseQuoted(p + 1, end, out);
+    *why = MalformedLine::kName;
     if (p == nullptr || p == end || *p != '=') return nullptr;
     const uint8_t* const value = out;
     uint32_t type = 0;
-    p = ParseData(p + 1, end, out, &type);
+    p = ParseData(p + 1, end, out, &type, why);
     if (p == nullptr) return nullptr;
     // A file of at most kMaxStoreFileBytes keeps every offset far inside 32 bits.
     *entry = StoredEntry{static_cast<uint32_t>(name - pool), static_cast<uint32_t>((value - name) / 2),
@@ -291,11 +299,11 @@ struct SkippedLines {
     const uint8_t* counted = nullptr;  // the line ends before it are counted in `line`
     std::size_t line = 1;
 
-    void Report(const uint8_t* at) {
+    void Report(const uint8_t* at, MalformedLine what) {
         if (found == nullptr) return;
         line += static_cast<std::size_t>(std::count(counted, at, '\n'));
         counted = at;
-        found(context, line);
+        found(context, line, what);
     }
 };
 
@@ -323,10 +331,11 @@ StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size, SkippedLines ski
             ++p;
             continue;
         }
+        MalformedLine what = MalformedLine::kNotAValueLine;
         if (c == '"') {
             uint8_t* const start = out;
             StoredEntry entry;
-            const uint8_t* next = ParseLine(p, end, printer->pool, out, &entry);
+            const uint8_t* next = ParseLine(p, end, printer->pool, out, &entry, &what);
             assert(out <= printer->pool + MaxPoolBytes(size));
             if (next != nullptr) {
                 assert(count < entryCapacity);
@@ -337,7 +346,7 @@ StoredPrinter* ParsePrinter(const uint8_t* p, std::size_t size, SkippedLines ski
             out = start;
         }
         // A comment, or a malformed line, up to its end.
-        if (c != ';') skipped.Report(p);
+        if (c != ';') skipped.Report(p, what);
         const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         if (newline == nullptr) break;
         p = static_cast<const uint8_t*>(newline) + 1;
@@ -429,6 +438,8 @@ uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uin
 bool SameValueName(std::u16string_view a, std::u16string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameUnit);
 }
+
+char16_t FoldValueNameUnit(char16_t unit) { return FoldAscii(unit); }
 
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context) {
     assert(found != nullptr && (bytes != nullptr || size == 0));

@@ -45,12 +45,29 @@ void FreeStoredPrinter(StoredPrinter* printer);
 // lists each value once as a lookup finds it.
 [[nodiscard]] bool SameValueName(std::u16string_view a, std::u16string_view b);
 
+// A value name's code unit as SameValueName compares it (ASCII letters
+// lowered): two names are one exactly when their units so folded are equal,
+// for a tool that finds names by hashing.
+[[nodiscard]] char16_t FoldValueNameUnit(char16_t unit);
+
+// What is wrong with a line the parser skips.
+enum class MalformedLine : uint8_t {
+    kNotAValueLine,  // it does not begin with a quoted name
+    kName,           // the quoted name is not closed, not UTF-8, or no '=' follows it
+    kNoData,         // after '=' neither dword:, hex: nor a quoted text
+    kDword,          // dword: without its eight hex digits
+    kHex,            // hex: with something other than pairs of hex digits between commas
+    kText,           // the quoted text is not closed or not well-formed UTF-8
+    kTrailing,       // more than blanks after the value
+};
+
 // Calls found with the number (from 1) of each line of a printer file's
-// bytes that the parser skips as malformed: not blank, not a ';' comment and
-// not a well-formed value line. The library skips them silently; a tool
-// that lists the store warns of them. Nothing is reported when memory runs
-// out. found is not null, and bytes holds size bytes.
-using MalformedLineFound = void (*)(void* context, std::size_t line);
+// bytes that the parser skips as malformed, and what is wrong with it: not
+// blank, not a ';' comment and not a well-formed value line. The library
+// skips them silently; a tool that lists the store warns of them. Nothing is
+// reported when memory runs out. found is not null, and bytes holds size
+// bytes.
+using MalformedLineFound = void (*)(void* context, std::size_t line, MalformedLine what);
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context);
 
 // One value line of an open printer as parsed: its name as UTF-16 code
