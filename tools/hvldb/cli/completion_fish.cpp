@@ -14,7 +14,7 @@
 namespace hvldb {
 namespace {
 
-constexpr std::string_view kHeader = R"(# fish completion for hvldb, written by 'hvldb completion fish' from that
+constexpr std::string_view kFishHeader = R"(# fish completion for hvldb, written by 'hvldb completion fish' from that
 # hvldb's own table of options and from its built-in image. Write it anew
 # with that command rather than edit it.
 
@@ -54,7 +54,7 @@ complete -c hvldb -f
 )";
 
 // text in single quotes, for fish to take as it is.
-std::string Quoted(std::string_view text) {
+std::string FishQuoted(std::string_view text) {
     std::string quoted = "'";
     for (const char c : text) {
         if (c == '\'' || c == '\\') quoted += '\\';
@@ -86,14 +86,14 @@ std::string ValueArguments(const CompletedValue& value, std::string_view command
     switch (value.kind) {
         case ValueKind::None: return {};
         case ValueKind::Text: return " -x";
-        case ValueKind::Partition: return " -x -a " + Quoted(Words(partitions));
-        case ValueKind::Item: return " -x -a " + Quoted(Words(ItemIds()));
+        case ValueKind::Partition: return " -x -a " + FishQuoted(Words(partitions));
+        case ValueKind::Item: return " -x -a " + FishQuoted(Words(ItemIds()));
         case ValueKind::File: return " -r -F";
         case ValueKind::Directory: return " -x -a '(__fish_complete_directories)'";
         case ValueKind::Printer: return " -x -a '(hvldb printers --names 2>/dev/null)'";
         case ValueKind::Choice: break;
     }
-    return " -x -a " + Quoted(Words(value.choices));
+    return " -x -a " + FishQuoted(Words(value.choices));
 }
 
 std::string CommandLines(const CompletedCommand& command) {
@@ -103,9 +103,9 @@ std::string CommandLines(const CompletedCommand& command) {
         if (option.value.kind != ValueKind::None) valued.insert(valued.end(), option.names.begin(), option.names.end());
     }
     text += "set -g __hvldb_valued_" + command.name + " " + Words(valued) + "\n";
-    const std::string at = "-n " + Quoted("__hvldb_at " + command.name);
+    const std::string at = "-n " + FishQuoted("__hvldb_at " + command.name);
     if (!command.subcommands.empty()) {
-        text += "complete -c hvldb " + at + " -a " + Quoted(Words(command.subcommands)) + "\n";
+        text += "complete -c hvldb " + at + " -a " + FishQuoted(Words(command.subcommands)) + "\n";
     }
     for (const CompletedOption& option : command.options) {
         std::string names;
@@ -119,8 +119,8 @@ std::string CommandLines(const CompletedCommand& command) {
         const bool last = p + 1 == command.positionals.size();
         // A repeating last positional is offered at every later place too.
         const std::string where = last && command.lastRepeats
-                                      ? "-n " + Quoted("__hvldb_at " + command.name)
-                                      : "-n " + Quoted("__hvldb_at " + command.name + " " + std::to_string(p));
+                                      ? "-n " + FishQuoted("__hvldb_at " + command.name)
+                                      : "-n " + FishQuoted("__hvldb_at " + command.name + " " + std::to_string(p));
         std::string values = ValueArguments(command.positionals[p], command.name);
         if (values == " -x") continue;
         text += "complete -c hvldb " + where + values + "\n";
@@ -131,7 +131,7 @@ std::string CommandLines(const CompletedCommand& command) {
 }  // namespace
 
 std::string FishCompletionScript(CLI::App& app) {
-    std::string text(kHeader);
+    std::string text(kFishHeader);
     for (const CompletedCommand& command : CompletionTable(app)) text += CommandLines(command);
     return text;
 }
