@@ -43,15 +43,10 @@ public:
                 });
             case hvl::KIND_SETTING_SWITCH:
             case hvl::KIND_MASKED_SETTING_SWITCH: {
-                uint32_t mask = 0xFFFFFFFFu;
-                if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                    hvl::NodeEntry maskSpec{};
-                    if (!hvl::MaskSpecOf(image_, node->entry(), &maskSpec)) return {branch};
-                    mask = maskSpec.tail;
-                }
+                uint32_t mask = 0;
+                if (!hvl::SelectorMaskOf(image_, node->entry(), &mask)) return {branch};
                 return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
-                    const auto value = static_cast<int32_t>(
-                        static_cast<uint32_t>(chosen.assignment.settings.at(node->key())) & mask);
+                    const int32_t value = hvl::SelectorValueOf(chosen.assignment.settings.at(node->key()), mask);
                     return Select(*node, value, key, chosen, depth);
                 });
             }
@@ -60,7 +55,7 @@ public:
                     const std::string& text = chosen.assignment.strings.at(node->key());
                     for (const uint32_t at : StepsOf(image_, *node)) {
                         const hvl::NodeEntry choice = image_.nodes[at];
-                        if (hvl::MatchStringCase(image_, choice, text) == hvl::CaseMatch::Yes) {
+                        if (hvl::MatchStringCase(image_, choice, text.c_str()) == hvl::CaseMatch::Yes) {
                             return Walk(hvl::OperandOf(choice.head), key, chosen, depth + 1);
                         }
                     }
