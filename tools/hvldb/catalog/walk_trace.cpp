@@ -16,7 +16,7 @@ public:
     // The printer's stored data and the user's locale are not the request's:
     // the trace ends at a selector that reads them (the walk below it still
     // gives the library's result).
-    static constexpr bool kObservesOutsideValues = false;
+    static constexpr hvl::OutsideValues kOutsideValues = hvl::OutsideValues::Unobserved;
 
     Tracer(const hvl::DatabaseImage& image, WalkTrace& trace) : image_(image), trace_(trace) {}
 
@@ -30,6 +30,10 @@ public:
     void Answer(uint32_t leaf) { trace_.answer = leaf; }
 
     void Stop(uint32_t at, hvl::WalkStop why, int32_t value) { trace_.stops.insert({at, Why(at, why, value)}); }
+
+    void Reads(hvl::WalkRead, uint32_t) {}
+
+    uint32_t OutsideCase(uint32_t, uint32_t) { return 0; }
 
 private:
     std::string Why(uint32_t at, hvl::WalkStop why, int32_t value) const {

@@ -44,9 +44,20 @@ enum class WalkStop : uint8_t {
     BrokenCase,        // a case the selector cannot take or whose data is missing
     NoValueCase,       // no case takes the value (given with the stop)
     NoStringCase,      // no case takes the string argument
-    ByPrinterData,     // a PrinterDataSwitch, answered unobserved (kObservesOutsideValues false)
-    ByCountry,         // a CountrySwitch, answered unobserved (kObservesOutsideValues false)
+    ByPrinterData,     // a PrinterDataSwitch, walked unobserved (OutsideValues::Unobserved)
+    ByCountry,         // a CountrySwitch, walked unobserved (OutsideValues::Unobserved)
     UnknownKind,       // not a kind the walk takes
+};
+
+// What the walk reads from the request.
+enum class WalkRead : uint8_t { Setting, String };
+
+// How a walk treats a selector that chooses by a value from outside the
+// request (printer data, the user's locale).
+enum class OutsideValues : uint8_t {
+    Read,        // reads the value, as the library does
+    Unobserved,  // reads it, but walks on below the selector unobserved
+    Chosen,      // reads nothing: the observer chooses the case (OutsideCase)
 };
 
 // The node index of a walk that nobody observes: nothing, passed in no register.
@@ -58,11 +69,13 @@ struct NoNodeIndex {
 // The observer of the shipped library: sees nothing, costs nothing.
 struct NoWalkObserver {
     using Index = NoNodeIndex;
-    static constexpr bool kObservesOutsideValues = true;
+    static constexpr OutsideValues kOutsideValues = OutsideValues::Read;
     void Begin(Index) {}
     void GoOn(Index, Index) {}
     void Answer(Index) {}
     void Stop(Index, WalkStop, int32_t) {}
+    void Reads(WalkRead, uint32_t) {}
+    uint32_t OutsideCase(Index, uint32_t) { return 0; }
 };
 
 // An observer has, with Index either NoNodeIndex or uint32_t (a node's
@@ -71,9 +84,13 @@ struct NoWalkObserver {
 //   GoOn(from, to)         it goes on from node `from` to node `to`
 //   Answer(leaf)           the leaf at `leaf` answers
 //   Stop(at, why, value)   it ends at `at` without a value (value: NoValueCase's)
-//   kObservesOutsideValues false: a selector that chooses by printer data
-//   or the locale is walked unobserved below it, and reported with Stop
-//   when it gives no value.
+//   Reads(what, index)     it reads setting or string argument `index` of
+//                          the request (each time it is read)
+//   OutsideCase(at, count) for kOutsideValues Chosen: the position of the
+//                          case (of the count inside the node table) that
+//                          the selector at `at` takes
+//   kOutsideValues         how a selector that chooses by printer data or
+//                          the locale is walked
 
 namespace walk_route {
 
@@ -262,6 +279,7 @@ template <typename Observer>
     for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
         if (NodeKindOf(current->head) == KIND_GUARD) {
             if (!haveSetting) {
+                walk.observer.Reads(WalkRead::Setting, settingIndex);
                 if (!SettingAt(walk.request, settingIndex, &setting)) {
                     walk.observer.Stop(at, WalkStop::MissingSetting, 0);
                     return RESULT_BAD_SETTINGS;
@@ -326,6 +344,7 @@ template <typename Observer>
     [[maybe_unused]] const bool masked = SelectorMaskOf(walk.image, node, &mask);
     assert(masked);
     if (walk.request == nullptr) return RESULT_ERROR;
+    walk.observer.Reads(WalkRead::Setting, KeyOf(node.tail));
     if (!SettingAt(walk.request, KeyOf(node.tail), value)) {
         walk.observer.Stop(at, WalkStop::MissingSetting, 0);
         return RESULT_BAD_SETTINGS;
@@ -392,7 +411,11 @@ template <typename Observer>
     const StringCaseTables tables{image.nodes, image.nodeCount, image.stringPool, image.stringCount};
     StringArgument argument;
     for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
-        switch (MatchStringCase(tables, *current, walk.request, stringIndex, argument)) {
+        const bool unread = argument.text == nullptr;
+        const CaseMatch match = MatchStringCase(tables, *current, walk.request, stringIndex, argument);
+        // The rule decides when the argument is read; the observer hears of it.
+        if (unread && argument.text != nullptr) walk.observer.Reads(WalkRead::String, stringIndex);
+        switch (match) {
             case CaseMatch::No: continue;
             case CaseMatch::Yes: return ToTarget(walk, at, *current);
             case CaseMatch::NoString: return Stopped(walk, at, RESULT_NO_STRING, WalkStop::MissingString);
@@ -403,17 +426,32 @@ template <typename Observer>
 }
 
 // The walk of a selector that chooses by printer data or the locale, for an
-// observer that does not follow such values: the library's walk below it,
-// unobserved, reported as a stop when it gives no value.
+// observer that does not have the library read such values: Unobserved, the
+// library's walk below it, unobserved, reported as a stop when it gives no
+// value; Chosen, the case the observer chooses among those in the table.
 template <typename Observer>
-[[nodiscard]] int32_t WalkOutsideUnobserved(const Walk<Observer>& walk, NodeEntry node, IndexOf<Observer> at,
-                                            uint32_t depth) {
-    NoWalkObserver unobserved;
-    const Walk<NoWalkObserver> plain{walk.image, walk.itemId, walk.request, walk.leafRef, unobserved};
-    const int32_t result = WalkAt(plain, node, NoNodeIndex{}, depth);
-    const bool byPrinter = NodeKindOf(node.head) == KIND_PRINTER_DATA_SWITCH;
-    if (result != RESULT_OK) walk.observer.Stop(at, byPrinter ? WalkStop::ByPrinterData : WalkStop::ByCountry, 0);
-    return result;
+[[nodiscard]] int32_t WalkOutside(const Walk<Observer>& walk, NodeEntry node, IndexOf<Observer> at,
+                                  uint32_t depth) {
+    if constexpr (Observer::kOutsideValues == OutsideValues::Chosen) {
+        NodeRun cases;
+        if (!RunOf(walk.image, node, &cases)) return RESULT_ERROR;
+        const RunInTable nodes = InTable(walk.image, cases);
+        const auto count = static_cast<uint32_t>(nodes.end - nodes.begin);
+        if (count == 0) return ScanEnd(nodes);
+        const uint32_t position = walk.observer.OutsideCase(at, count);
+        const auto step = ToTarget(walk, at, nodes.begin[position < count ? position : count - 1]);
+        return step.kind == decltype(step)::Kind::WalkOn ? WalkAt(walk, step.next, step.nextAt, depth + 1)
+                                                         : step.result;
+    } else {
+        NoWalkObserver unobserved;
+        const Walk<NoWalkObserver> plain{walk.image, walk.itemId, walk.request, walk.leafRef, unobserved};
+        const int32_t result = WalkAt(plain, node, NoNodeIndex{}, depth);
+        const bool byPrinter = NodeKindOf(node.head) == KIND_PRINTER_DATA_SWITCH;
+        if (result != RESULT_OK) {
+            walk.observer.Stop(at, byPrinter ? WalkStop::ByPrinterData : WalkStop::ByCountry, 0);
+        }
+        return result;
+    }
 }
 
 // The route: the one dispatch over the node kinds.
@@ -446,8 +484,8 @@ int32_t WalkAt(const Walk<Observer>& walk, NodeEntry node, IndexOf<Observer> at,
             case KIND_SETTING_SWITCH:
             case KIND_COUNTRY_SWITCH:
             case KIND_MASKED_SETTING_SWITCH: {
-                if constexpr (!Observer::kObservesOutsideValues) {
-                    if (kind == KIND_COUNTRY_SWITCH) return WalkOutsideUnobserved(walk, node, at, depth);
+                if constexpr (Observer::kOutsideValues != OutsideValues::Read) {
+                    if (kind == KIND_COUNTRY_SWITCH) return WalkOutside(walk, node, at, depth);
                 }
                 NodeRun cases;
                 int32_t value = 0;
@@ -456,6 +494,7 @@ int32_t WalkAt(const Walk<Observer>& walk, NodeEntry node, IndexOf<Observer> at,
                     // and its value is a setting as the request holds it.
                     cases = NodeRun{OperandOf(node.head), CountOf(node.tail)};
                     if (walk.request == nullptr) return RESULT_ERROR;
+                    walk.observer.Reads(WalkRead::Setting, KeyOf(node.tail));
                     if (!SettingAt(walk.request, KeyOf(node.tail), &value)) {
                         walk.observer.Stop(at, WalkStop::MissingSetting, 0);
                         return RESULT_BAD_SETTINGS;
@@ -472,7 +511,7 @@ int32_t WalkAt(const Walk<Observer>& walk, NodeEntry node, IndexOf<Observer> at,
                 break;
             }
             case KIND_PRINTER_DATA_SWITCH:
-                if constexpr (!Observer::kObservesOutsideValues) return WalkOutsideUnobserved(walk, node, at, depth);
+                if constexpr (Observer::kOutsideValues != OutsideValues::Read) return WalkOutside(walk, node, at, depth);
                 return WalkPrinterDataSelector(walk, node, at, depth);
             case KIND_STRING_SWITCH:
                 step = ChooseStringCase(walk, node, at);
