@@ -415,12 +415,11 @@ template <typename Observer>
         const CaseMatch match = MatchStringCase(tables, *current, walk.request, stringIndex, argument);
         // The rule decides when the argument is read; the observer hears of it.
         if (unread && argument.text != nullptr) walk.observer.Reads(WalkRead::String, stringIndex);
-        switch (match) {
-            case CaseMatch::No: continue;
-            case CaseMatch::Yes: return ToTarget(walk, at, *current);
-            case CaseMatch::NoString: return Stopped(walk, at, RESULT_NO_STRING, WalkStop::MissingString);
-            case CaseMatch::Broken: return Stopped(walk, at, RESULT_ERROR, WalkStop::BrokenCase);
-        }
+        // Most cases do not take the argument: that test comes first.
+        if (match == CaseMatch::No) continue;
+        if (match == CaseMatch::Yes) return ToTarget(walk, at, *current);
+        if (match == CaseMatch::NoString) return Stopped(walk, at, RESULT_NO_STRING, WalkStop::MissingString);
+        return Stopped(walk, at, RESULT_ERROR, WalkStop::BrokenCase);
     }
     return Stopped(walk, at, ScanEnd(nodes), WalkStop::NoStringCase);
 }

@@ -10,6 +10,14 @@
 #include "hvlapi.h"
 #include "image/database_image.h"
 
+// The string-case rule runs once per case of a scan: taken inline, as the
+// scan's own code, its argument state stays in registers.
+#if defined(__GNUC__)
+#define HVL_RULE_INLINE [[gnu::always_inline]] inline
+#else
+#define HVL_RULE_INLINE inline
+#endif
+
 namespace hvl {
 
 // Item ids that the format itself names.
@@ -341,7 +349,8 @@ struct StringArgument {
     uint32_t length = 0;
 
     // True when the argument has exactly `wanted` bytes before its NUL.
-    [[nodiscard]] constexpr bool LengthIs(uint16_t wanted) {
+    [[nodiscard]] HVL_RULE_INLINE constexpr bool LengthIs(uint16_t wanted) {
+        if (lengthKnown) return length == wanted;
         while (!lengthKnown && scanned <= wanted) {
             if (text[scanned] == '\0') {
                 lengthKnown = true;
@@ -362,22 +371,22 @@ struct StringArgument {
 // looked at: a request without the argument is NoString whatever the text.
 // Broken for any other kind, or a StringCase whose text StringCaseText
 // cannot find. An argument whose text is set is compared as it is.
-[[nodiscard]] constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
-                                                  const RequestRecord* request, uint32_t stringIndex,
-                                                  StringArgument& argument) {
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
+                                                                  const RequestRecord* request, uint32_t stringIndex,
+                                                                  StringArgument& argument) {
     const uint8_t kind = NodeKindOf(choice.head);
-    if (kind == KIND_DEFAULT_CASE) return CaseMatch::Yes;
-    if (kind != KIND_STRING_CASE) return CaseMatch::Broken;
-    if (argument.text == nullptr && !StringArgumentOf(request, stringIndex, &argument.text)) {
-        return CaseMatch::NoString;
+    if (kind != KIND_STRING_CASE) return kind == KIND_DEFAULT_CASE ? CaseMatch::Yes : CaseMatch::Broken;
+    if (argument.text == nullptr) [[unlikely]] {
+        if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
     }
     const uint8_t* text = nullptr;
     uint16_t length = 0;
-    if (!StringCaseText(tables, choice, &text, &length)) return CaseMatch::Broken;
+    if (!StringCaseText(tables, choice, &text, &length)) [[unlikely]] {
+        return CaseMatch::Broken;
+    }
     if (!argument.LengthIs(length)) return CaseMatch::No;
     const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
-    if (length == 0) return CaseMatch::Yes;
-    if (text[0] != bytes[0]) return CaseMatch::No;
+    if (length != 0 && text[0] != bytes[0]) return CaseMatch::No;
     for (uint16_t i = 1; i < length; ++i) {
         if (text[i] != bytes[i]) return CaseMatch::No;
     }
