@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hash_steps.h"
+#include "image/image_graph.h"
 
 namespace hvlbench {
 
@@ -31,8 +32,8 @@ uint64_t HashRequest(Partition partition, uint16_t item, const RequestRecord& re
         std::memcpy(&word, settings + at, 4);
         tail = Mix(tail, word);
     }
-    for (uint32_t i = 0; request.strings != nullptr && i < request.stringCount; ++i) {
-        const char* text = request.strings[i] != nullptr ? request.strings[i] : "";
+    const char* text = nullptr;
+    for (uint32_t i = 0; hvl::StringArgumentOf(&request, i, &text); ++i) {
         for (; *text != '\0'; ++text) tail = Mix(tail, static_cast<uint8_t>(*text));
         tail = Mix(tail, 0x100);
     }
@@ -50,8 +51,8 @@ bool SameRequest(const CachedAnswer& entry, Partition partition, uint16_t item, 
     const uint32_t stringCount = request.strings != nullptr ? request.stringCount : 0;
     if (entry.strings.size() != stringCount) return false;
     for (uint32_t i = 0; i < stringCount; ++i) {
-        const char* text = request.strings[i] != nullptr ? request.strings[i] : "";
-        if (entry.strings[i] != text) return false;
+        const char* text = nullptr;
+        if (!hvl::StringArgumentOf(&request, i, &text) || entry.strings[i] != text) return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hash_steps.h"
+#include "image/image_graph.h"
 
 namespace hvlbench {
 namespace {
@@ -18,8 +19,8 @@ int64_t SettingOrAbsent(const RequestRecord& request, uint32_t index) {
 // The string argument as the library reads it (a null entry reads as ""),
 // or null when the request does not carry it.
 const char* StringOrAbsent(const RequestRecord& request, uint32_t index) {
-    if (request.strings == nullptr || index >= request.stringCount) return nullptr;
-    return request.strings[index] != nullptr ? request.strings[index] : "";
+    const char* text = nullptr;
+    return hvl::StringArgumentOf(&request, index, &text) ? text : nullptr;
 }
 
 // The hash of just the inputs the item reads: each setting folded with a

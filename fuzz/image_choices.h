@@ -28,10 +28,14 @@ struct ImageChoices {
 namespace image_choices_detail {
 
 // A range's bounds and the values just outside them, where int32 has them:
-// the edges are where an off-by-one in the range rule would show.
-inline void AddRange(const DatabaseImage& image, uint32_t j, std::set<int32_t>& values) {
-    if (image.int32Pool == nullptr || !SliceFits(j, 2, image.int32Count)) return;
-    for (const int64_t bound : {int64_t{image.int32Pool[j]}, int64_t{image.int32Pool[j + 1]}}) {
+// the edges are where an off-by-one in the range rule would show. A value
+// case gives its value alone.
+inline void AddBounds(int32_t low, int32_t high, uint8_t kind, std::set<int32_t>& values) {
+    if (kind == KIND_VALUE_CASE) {
+        values.insert(low);
+        return;
+    }
+    for (const int64_t bound : {int64_t{low}, int64_t{high}}) {
         for (const int64_t value : {bound - 1, bound, bound + 1}) {
             if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
                 values.insert(static_cast<int32_t>(value));
@@ -84,21 +88,20 @@ inline ImageChoices ChoicesOf(const DatabaseImage& image) {
         const NodeEntry node = image.nodes[i];
         switch (NodeKindOf(node.head)) {
             case KIND_VALUE_CASE:
-                values.insert(static_cast<int32_t>(node.tail));
+            case KIND_RANGE_CASE: {
+                int32_t low = 0;
+                int32_t high = 0;
+                if (CaseValues(image, node, &low, &high)) AddBounds(low, high, NodeKindOf(node.head), values);
                 break;
-            case KIND_RANGE_CASE:
-                AddRange(image, node.tail, values);
-                break;
+            }
             case KIND_GUARD:
                 values.insert(KeyOf(node.tail));
                 break;
             case KIND_STRING_CASE: {
-                NodeEntry text{};
-                if (!NodeAt(image, node.tail, &text) || NodeKindOf(text.head) != KIND_LEAF_BYTES) break;
-                const uint32_t offset = OperandOf(text.head);
-                const uint16_t length = CountOf(text.tail);
-                if (image.stringPool == nullptr || !SliceFits(offset, length, image.stringCount)) break;
-                AddCaseString(std::string(reinterpret_cast<const char*>(image.stringPool) + offset, length), strings);
+                const uint8_t* text = nullptr;
+                uint16_t length = 0;
+                if (!StringCaseText(image, node, &text, &length)) break;
+                AddCaseString(std::string(reinterpret_cast<const char*>(text), length), strings);
                 break;
             }
             case KIND_LEAF_TEXT:

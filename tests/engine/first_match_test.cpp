@@ -178,6 +178,21 @@ TEST(FirstMatch, FirstStopIgnoresNodesPastTheRun) {
     }
 }
 
+// A span with no stop of its own, read in blocks that reach past it: the
+// stops just past its end lie in a lane of the block and must not count.
+TEST(FirstMatch, FirstStopFindsNothingInARunWhoseOnlyStopsLieBeyondIt) {
+    constexpr uint32_t kTable = 24;
+    const NodeProbe probe = ValueCaseProbe(5);
+    for (uint32_t count = kShortestNodeBlockScan; count < kTable; ++count) {
+        for (uint32_t beyond = count; beyond < kTable; ++beyond) {
+            std::vector<NodeEntry> table(kTable, CaseNode(KIND_VALUE_CASE, 0, 6));
+            table[beyond] = CaseNode(KIND_VALUE_CASE, 0, 5);
+            const auto span = Exact(table);
+            ASSERT_EQ(FirstStop(span.get(), count, kTable, probe), count) << count << " " << beyond;
+        }
+    }
+}
+
 TEST(FirstMatch, FirstLayoutRowComparesTheSixKeyFields) {
     const LayoutRowKey key{{3, 1, 279, 1, 3, -2}};
     const LayoutKey match{3, 1, 279, 1, 3, -2, 7, 0, 0, 0};

@@ -257,6 +257,18 @@ TEST(WalkNode, StringSwitchRejectsBrokenStringNodes) {
     EXPECT_EQ(Walk(valueCase, image.exact, request.Record()).result, RESULT_ERROR);
 }
 
+// A StringCase asks for the argument before it looks for its text: a request
+// without the argument is answered RESULT_NO_STRING however broken the text.
+TEST(WalkNode, StringSwitchAsksForTheArgumentBeforeTheCaseText) {
+    StringImage image;
+    image.f.nodes[3] = Node(KIND_LEAF_BYTES, 1, 3, 0);  // "SSR" reaches past the string pool
+    const Request without = Request(0).Strings({"x"});
+    EXPECT_EQ(Walk(image.f, image.exact, without.Record()).result, RESULT_NO_STRING);
+    EXPECT_EQ(Walk(image.f, image.exact, nullptr).result, RESULT_NO_STRING);
+    const Request with = Request(0).Strings({"x", "SSR"});
+    EXPECT_EQ(Walk(image.f, image.exact, with.Record()).result, RESULT_ERROR);
+}
+
 TEST(WalkNode, CountrySwitchReadsTheLocaleCountryCode) {
     FixtureImage f;
     f.Add(Node(KIND_COUNTRY_SWITCH, 2, 2, kCountrySourceKey));  // 0
@@ -511,7 +523,8 @@ TEST(WalkNode, CorruptImagesFailWithError) {
     for (const Case& c : cases) {
         FixtureImage f;
         f.nodes = c.nodes;
-        const Request s = Request::Of({0});
+        // The string argument is there, so a broken StringCase is reached.
+        const Request s = Request::Of({0}).Strings({"x"});
         const Outcome out = Walk(f, 0, s.Record());
         EXPECT_EQ(out.result, RESULT_ERROR) << c.name;
         EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.name;  // untouched
@@ -682,16 +695,6 @@ TEST(WalkNode, StringSwitchWithCasesOfDifferentLengths) {
     }
 }
 
-TEST(BytesEqual, ComparesExactlyNBytes) {
-    const uint8_t a[] = {1, 2, 3};
-    const uint8_t b[] = {1, 2, 4};
-    EXPECT_EQ(BytesEqual(a, b, 2), 1);
-    EXPECT_EQ(BytesEqual(a, b, 3), 0);
-    EXPECT_EQ(BytesEqual(a, b, 0), 1);
-    EXPECT_EQ(BytesEqual(nullptr, b, 0), 0);
-    EXPECT_EQ(BytesEqual(a, nullptr, 1), 0);
-}
-
 }  // namespace
 }  // namespace hvl
 
@@ -706,25 +709,25 @@ TEST(ReadPrinterDataDword, RefusesWhatItCannotRead) {
     fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 0x01020304);
     void* handle = fake::CallerHandle(HVL_WIDE("Office"));
     int32_t value = 77;
-    EXPECT_EQ(ReadPrinterDataDword(f.View(), nullptr, text.head, text.tail, &value), 1);
-    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, nullptr), -1);
-    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, bytes.head, bytes.tail, &value), -1);
-    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, &value), 0);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), nullptr, text.head, text.tail, &value), RESULT_NO_VALUE);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, nullptr), RESULT_ERROR);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, bytes.head, bytes.tail, &value), RESULT_ERROR);
+    EXPECT_EQ(ReadPrinterDataDword(f.View(), handle, text.head, text.tail, &value), RESULT_OK);
     EXPECT_EQ(value, 0x01020304);
 }
 
 TEST(GetUserCountryCode, OnlyTheLocaleSourceKey) {
     int32_t value = 0;
     fake::SetCountryCode("81");
-    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, nullptr), -1);
-    EXPECT_EQ(GetUserCountryCode(0x500E, &value), -1);
-    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, &value), 0);
+    EXPECT_FALSE(GetUserCountryCode(kCountrySourceKey, nullptr));
+    EXPECT_FALSE(GetUserCountryCode(0x500E, &value));
+    EXPECT_TRUE(GetUserCountryCode(kCountrySourceKey, &value));
     EXPECT_EQ(value, 81);
     // A locale that answers its size and then nothing is no country code,
     // and the block taken for it is released.
     fake::FailCountryCodeFill();
     value = 7;
-    EXPECT_EQ(GetUserCountryCode(kCountrySourceKey, &value), -1);
+    EXPECT_FALSE(GetUserCountryCode(kCountrySourceKey, &value));
     EXPECT_EQ(value, 7);
     EXPECT_EQ(fake::BlocksHeld(), 0u);
 }

@@ -1,8 +1,9 @@
 // image_graph_test.cpp - what the graph module says a node leads to, and how
 // a value case matches, on a small hand-made node table.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -187,7 +188,7 @@ TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
     const struct {
         const char* what;
         NodeEntry choice;
-        std::string_view argument;
+        const char* argument;
         CaseMatch match;
     } strings[] = {
         {"equal text", f.nodes[8], "A4", CaseMatch::Yes},
@@ -218,6 +219,146 @@ TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
         {"a child that is no guard", f.nodes[9], 2, true},
     };
     for (const auto& c : guards) EXPECT_EQ(GuardAdmits(c.child, c.setting), c.admitted) << c.what;
+}
+
+TEST(ImageGraph, SettingSelectorsChooseByTheSettingUnderTheirMask) {
+    const FixtureImage f = GraphImage();
+    const DatabaseImage image = f.View();
+    FixtureImage noSpec = GraphImage();
+    noSpec.nodes[5] = CaseNode(KIND_DEFAULT_CASE, 6, 0xF0);
+    const struct {
+        const char* what;
+        const DatabaseImage image;
+        NodeEntry selector;
+        bool masked;
+        uint32_t mask;
+    } selectors[] = {
+        {"a SettingSwitch keeps every bit", image, f.nodes[1], true, 0xFFFFFFFFu},
+        {"a MaskedSettingSwitch keeps its MaskSpec's bits", image, f.nodes[2], true, 0xF0},
+        {"a masked switch without its MaskSpec", noSpec.View(), f.nodes[2], false, 0},
+        {"a masked switch whose MaskSpec lies past the table", image, Node(KIND_MASKED_SETTING_SWITCH, 12, 2, 79),
+         false, 0},
+        {"a StringSwitch reads no setting", image, Node(KIND_STRING_SWITCH, 8, 1, 0), false, 0},
+        {"a CountrySwitch reads no setting", image, Node(KIND_COUNTRY_SWITCH, 3, 2, kCountrySourceKey), false, 0},
+    };
+    for (const auto& c : selectors) {
+        uint32_t mask = 0x12345678u;
+        EXPECT_EQ(SelectorMaskOf(c.image, c.selector, &mask), c.masked) << c.what;
+        if (c.masked) {
+            EXPECT_EQ(mask, c.mask) << c.what;
+        }
+    }
+    const struct {
+        int32_t setting;
+        uint32_t mask;
+        int32_t value;
+    } values[] = {
+        {0x1F7, 0xFFFFFFFFu, 0x1F7}, {-2, 0xFFFFFFFFu, -2}, {0x1F7, 0xF0, 0xF0},
+        {0x10F, 0xF0, 0},            {-1, 0xF0, 0xF0},      {-1, 0x800000u, 0x800000},
+    };
+    for (const auto& v : values) {
+        EXPECT_EQ(SelectorValueOf(v.setting, v.mask), v.value) << v.setting << " under " << v.mask;
+    }
+}
+
+TEST(ImageGraph, StringArgumentIsTheRequestsEntryAndANullEntryReadsEmpty) {
+    const char* strings[] = {"A4", nullptr};
+    RequestRecord request{};
+    request.strings = strings;
+    request.stringCount = 2;
+    RequestRecord noStrings = request;
+    noStrings.strings = nullptr;
+    const struct {
+        const char* what;
+        const RequestRecord* request;
+        uint32_t index;
+        const char* text;  // null: the request does not carry it
+    } cases[] = {
+        {"an entry", &request, 0, "A4"},
+        {"a null entry", &request, 1, ""},
+        {"the index of the count", &request, 2, nullptr},
+        {"an index far past it", &request, 0xFFFFu, nullptr},
+        {"no string array", &noStrings, 0, nullptr},
+        {"no request", nullptr, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* text = "untouched";
+        const bool carried = StringArgumentOf(c.request, c.index, &text);
+        EXPECT_EQ(carried, c.text != nullptr) << c.what;
+        if (carried) {
+            EXPECT_STREQ(text, c.text) << c.what;
+        }
+    }
+}
+
+// The switch of the StringCase at node 8 reads string 1; its text is "A4".
+TEST(ImageGraph, StringCaseAsksForTheArgumentBeforeItsTextAndOnlyOnce) {
+    FixtureImage f = GraphImage();
+    f.Add(Node(KIND_LEAF_BYTES, 1, 2, 0));  // 12: bytes 1 and 2 of the 2-byte pool
+    const DatabaseImage image = f.View();
+    const StringCaseTables tables{image.nodes, image.nodeCount, image.stringPool, image.stringCount};
+    const char* strings[] = {"x", "A4"};
+    RequestRecord carries{};
+    carries.strings = strings;
+    carries.stringCount = 2;
+    RequestRecord lacks = carries;
+    lacks.stringCount = 1;
+    const NodeEntry pastPool = CaseNode(KIND_STRING_CASE, 9, 12);
+    const struct {
+        const char* what;
+        NodeEntry choice;
+        const RequestRecord* request;
+        CaseMatch match;
+    } cases[] = {
+        {"the argument taken from the request", f.nodes[8], &carries, CaseMatch::Yes},
+        {"no argument", f.nodes[8], &lacks, CaseMatch::NoString},
+        {"no argument, and a text past the pool", pastPool, &lacks, CaseMatch::NoString},
+        {"no request", pastPool, nullptr, CaseMatch::NoString},
+        {"an argument, and a text past the pool", pastPool, &carries, CaseMatch::Broken},
+        {"a DefaultCase needs no argument", CaseNode(KIND_DEFAULT_CASE, 9, 0), &lacks, CaseMatch::Yes},
+        {"a value case is no case of a StringSwitch", f.nodes[3], &carries, CaseMatch::Broken},
+    };
+    for (const auto& c : cases) {
+        StringArgument argument;
+        EXPECT_EQ(MatchStringCase(tables, c.choice, c.request, 1, argument), c.match) << c.what;
+    }
+    // Taken once: the argument read at the first StringCase is the one later cases compare.
+    StringArgument argument;
+    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], &carries, 1, argument), CaseMatch::Yes);
+    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], &lacks, 1, argument), CaseMatch::Yes);
+    // The argument is read no further than one byte past the case's text:
+    // an argument of exactly three bytes without a NUL differs from "A4".
+    auto unterminated = std::make_unique<char[]>(3);
+    std::memcpy(unterminated.get(), "A4X", 3);
+    StringArgument longer{unterminated.get()};
+    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], nullptr, 1, longer), CaseMatch::No);
+}
+
+// The probes are the value-case and guard rules as a block scan tests them:
+// what a probe passes over, the rule rejects, and a ValueCase it stops at
+// the rule takes.
+TEST(ImageGraph, ProbesPassOverExactlyWhatTheirRulesReject) {
+    const FixtureImage f = GraphImage();
+    const DatabaseImage image = f.View();
+    const NodeEntry nodes[] = {
+        CaseNode(KIND_VALUE_CASE, 9, 7),     CaseNode(KIND_VALUE_CASE, 9, 0x10007), CaseNode(KIND_VALUE_CASE, 7, 8),
+        CaseNode(KIND_VALUE_CASE, 9, 0xFFFFFFFFu), CaseNode(KIND_DEFAULT_CASE, 9, 0), f.nodes[6], f.nodes[7],
+        Node(KIND_GUARD, 7, 3, 7),           Node(KIND_GUARD, 0, 0, 0xFFFF),        Node(KIND_GUARD, 7, 7, 0),
+        Node(KIND_SEQUENCE, 7, 1, 7),
+    };
+    for (const int32_t value : {7, 8, 15, 0x10007, -1, 0xFFFF, 0x10000, 0}) {
+        for (const NodeEntry& node : nodes) {
+            const uint8_t kind = NodeKindOf(node.head);
+            const CaseMatch match = MatchValueCase(image, node, value);
+            if (!StopsAt(ValueCaseProbe(value), node)) {
+                EXPECT_EQ(match, CaseMatch::No) << "value " << value << ", kind " << int{kind};
+            } else if (kind == KIND_VALUE_CASE) {
+                EXPECT_EQ(match, CaseMatch::Yes) << "value " << value;
+            }
+            EXPECT_EQ(StopsAt(GuardProbe(value), node), GuardAdmits(node, value))
+                << "setting " << value << ", kind " << int{kind};
+        }
+    }
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ struct SettingTest {
 
     bool Matches(const hvl::DatabaseImage& image, int32_t value) const {
         if (hvl::NodeKindOf(test.head) == hvl::KIND_GUARD) return hvl::GuardAdmits(test, value);
-        const auto masked = static_cast<int32_t>(static_cast<uint32_t>(value) & mask);
-        return hvl::MatchValueCase(image, test, masked) == hvl::CaseMatch::Yes;
+        return hvl::MatchValueCase(image, test, hvl::SelectorValueOf(value, mask)) == hvl::CaseMatch::Yes;
     }
 };
 
@@ -36,12 +35,8 @@ public:
                 if (guard && guard->kind == hvl::KIND_GUARD) AddTest(node->key(), {guard->entry()});
             }
         } else if (node->kind == hvl::KIND_SETTING_SWITCH || node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-            uint32_t mask = 0xFFFFFFFFu;
-            if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                hvl::NodeEntry maskSpec{};
-                if (!hvl::MaskSpecOf(image_, node->entry(), &maskSpec)) return;
-                mask = maskSpec.tail;
-            }
+            uint32_t mask = 0;
+            if (!hvl::SelectorMaskOf(image_, node->entry(), &mask)) return;
             for (const uint32_t at : StepsOf(image_, *node)) ScanCase(node->key(), mask, at);
         } else if (node->kind == hvl::KIND_STRING_SWITCH) {
             auto& tested = strings_[node->key()];

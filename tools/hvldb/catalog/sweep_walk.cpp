@@ -5,153 +5,165 @@
 #include <compare>
 #include <set>
 
+#include "engine/tree_walk_route.h"
 #include "image/image_graph.h"
-#include "image_nodes.h"
 
 namespace hvldb {
 namespace {
 
-struct Branch {
-    Assignment assignment;
-    bool found = false;  // a leaf with the key answered; the rest of the walk is skipped
-};
-
+// The assignments under which one start's walk can go different ways, found
+// by walking it with the library's own route over and over: wherever the
+// walk reads a setting or string argument not yet chosen, the first run
+// takes the first value of its domain and marks a choice; each later run
+// takes the choices of the one before, with the last one not yet exhausted
+// moved on by one value (and the choices after it made afresh). A selector
+// that chooses by printer data or the locale is a choice among its cases.
+// The walk is the same for the same choices, so every combination that a
+// walk can tell apart is walked once, depth first.
 class Enumerator {
 public:
-    Enumerator(const hvl::DatabaseImage& image, const SweepDomain& domain) : image_(image), domain_(domain) {}
-
-    std::vector<Branch> Walk(uint32_t index, uint16_t key, const Branch& branch, uint32_t depth) {
-        const auto node = NodeAt(image_, index);
-        if (!node || depth > hvl::kMaxWalkDepth) return {branch};
-        if (hvl::IsLeafKind(node->kind)) {
-            Branch next = branch;
-            next.found = node->key() == key;
-            return {next};
-        }
-        switch (node->kind) {
-            case hvl::KIND_SEQUENCE:
-            case hvl::KIND_GUARD:
-                return Run(StepsOf(image_, *node), key, branch, depth);
-            case hvl::KIND_GUARDED_SEQUENCE:
-                return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
-                    const int32_t value = chosen.assignment.settings.at(node->key());
-                    std::vector<uint32_t> run;
-                    for (const uint32_t child : StepsOf(image_, *node)) {
-                        if (hvl::GuardAdmits(image_.nodes[child], value)) run.push_back(child);
-                    }
-                    return Run(run, key, chosen, depth);
-                });
-            case hvl::KIND_SETTING_SWITCH:
-            case hvl::KIND_MASKED_SETTING_SWITCH: {
-                uint32_t mask = 0xFFFFFFFFu;
-                if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                    hvl::NodeEntry maskSpec{};
-                    if (!hvl::MaskSpecOf(image_, node->entry(), &maskSpec)) return {branch};
-                    mask = maskSpec.tail;
-                }
-                return ForEachSetting(node->key(), branch, [&](const Branch& chosen) {
-                    const auto value = static_cast<int32_t>(
-                        static_cast<uint32_t>(chosen.assignment.settings.at(node->key())) & mask);
-                    return Select(*node, value, key, chosen, depth);
-                });
+    Enumerator(const hvl::DatabaseImage& image, const SweepDomain& domain) : image_(image), domain_(domain) {
+        uint32_t settings = 1;
+        uint32_t strings = 1;
+        for (uint32_t i = 0; image.nodes != nullptr && i < image.nodeCount; ++i) {
+            const uint8_t kind = hvl::NodeKindOf(image.nodes[i].head);
+            const uint32_t key = hvl::KeyOf(image.nodes[i].tail);
+            if (kind == hvl::KIND_SETTING_SWITCH || kind == hvl::KIND_MASKED_SETTING_SWITCH ||
+                kind == hvl::KIND_GUARDED_SEQUENCE) {
+                settings = std::max(settings, key + 1);
+            } else if (kind == hvl::KIND_STRING_SWITCH) {
+                strings = std::max(strings, key + 1);
             }
-            case hvl::KIND_STRING_SWITCH:
-                return ForEachString(node->key(), branch, [&](const Branch& chosen) {
-                    const std::string& text = chosen.assignment.strings.at(node->key());
-                    for (const uint32_t at : StepsOf(image_, *node)) {
-                        const hvl::NodeEntry choice = image_.nodes[at];
-                        if (hvl::MatchStringCase(image_, choice, text) == hvl::CaseMatch::Yes) {
-                            return Walk(hvl::OperandOf(choice.head), key, chosen, depth + 1);
-                        }
-                    }
-                    return std::vector<Branch>{chosen};
-                });
-            case hvl::KIND_PRINTER_DATA_SWITCH:
-            case hvl::KIND_COUNTRY_SWITCH: {
-                // Printer data and the locale are not arguments of a sweep:
-                // every case is followed, each as found on this machine.
-                std::vector<Branch> branches;
-                for (const uint32_t at : StepsOf(image_, *node)) {
-                    const auto choice = NodeAt(image_, at);
-                    if (!choice) continue;
-                    for (Branch& next : Walk(choice->operand, key, branch, depth + 1)) branches.push_back(next);
-                }
-                if (branches.empty()) branches.push_back(branch);
-                return branches;
-            }
-            default:
-                return {branch};
         }
+        settings_.resize(settings);
+        strings_.resize(strings);
     }
 
-    std::vector<Branch> Run(const std::vector<uint32_t>& run, uint16_t key, const Branch& branch, uint32_t depth) {
-        std::vector<Branch> branches{branch};
-        for (const uint32_t child : run) {
-            std::vector<Branch> next;
-            for (const Branch& current : branches) {
-                if (current.found) {
-                    next.push_back(current);
-                    continue;
-                }
-                for (Branch& result : Walk(child, key, current, depth + 1)) next.push_back(std::move(result));
-            }
-            branches = Dedupe(std::move(next));
+    // The assignments that extend `given` over the walk of start, each once.
+    std::vector<Assignment> Walk(const WalkStart& start, const Assignment& given) {
+        std::vector<Assignment> walked;
+        hvl::NodeEntry root{};
+        if (!hvl::NodeAt(image_, start.node, &root)) return {given};
+        std::vector<Choice> choices;
+        for (;;) {
+            Prepare(given, choices);
+            Observer observer{*this};
+            hvl::LeafRef ref{};
+            const RequestRecord request = Request();
+            (void)hvl::WalkNodeObserved(image_, start.key, &request, root.head, root.tail, hvl::NoNodeIndex{}, &ref,
+                                        observer);
+            walked.push_back(run_.assignment);
+            choices = std::move(run_.choices);
+            while (!choices.empty() && choices.back().position + 1 >= choices.back().count) choices.pop_back();
+            if (choices.empty()) return walked;
+            ++choices.back().position;
         }
-        return branches;
     }
 
 private:
-    std::vector<Branch> Select(const Node& selector, int32_t value, uint16_t key, const Branch& branch,
-                               uint32_t depth) {
-        for (const uint32_t at : StepsOf(image_, selector)) {
-            const hvl::NodeEntry choice = image_.nodes[at];
-            // A broken case takes no value here: the sweep goes on to the next.
-            if (hvl::MatchValueCase(image_, choice, value) == hvl::CaseMatch::Yes) {
-                return Walk(hvl::OperandOf(choice.head), key, branch, depth + 1);
-            }
-        }
-        return {branch};
+    // One point where a run chose: among the values of a setting's or a
+    // string's domain, or among a selector's cases.
+    struct Choice {
+        enum class Of : uint8_t { Setting, String, Case };
+        Of of;
+        uint32_t index;     // the setting or string argument; unused for a case
+        uint32_t position;  // the value or case taken
+        uint32_t count;     // how many there are to take
+    };
+
+    struct Run {
+        Assignment assignment;
+        std::vector<Choice> choices;  // those made so far, in order
+        std::size_t forced = 0;       // how many of them the previous run fixed
+    };
+
+    // The request a run reads: the slots the walk may read, each holding the
+    // value of its choice, of the given assignment, or the first of its domain.
+    class Observer {
+    public:
+        using Index = hvl::NoNodeIndex;
+        static constexpr hvl::OutsideValues kOutsideValues = hvl::OutsideValues::Chosen;
+        explicit Observer(Enumerator& enumerator) : enumerator_(enumerator) {}
+        void Begin(Index) {}
+        void GoOn(Index, Index) {}
+        void Answer(Index) {}
+        void Stop(Index, hvl::WalkStop, int32_t) {}
+        void Reads(hvl::WalkRead what, uint32_t index) { enumerator_.Read(what, index); }
+        uint32_t OutsideCase(Index, uint32_t count) { return enumerator_.Choose(Choice::Of::Case, 0, count); }
+
+    private:
+        Enumerator& enumerator_;
+    };
+
+    const std::vector<int32_t>& SettingValues(uint32_t index) const {
+        static const std::vector<int32_t> kUntested{0};
+        const auto values = domain_.settings.find(index);
+        return values == domain_.settings.end() ? kUntested : values->second;
     }
 
-    template <typename Then>
-    std::vector<Branch> ForEachSetting(uint32_t setting, const Branch& branch, Then then) {
-        if (branch.assignment.settings.contains(setting)) return then(branch);
-        std::vector<Branch> branches;
-        const auto values = domain_.settings.find(setting);
-        const std::vector<int32_t> fallback{0};
-        for (const int32_t value : values == domain_.settings.end() ? fallback : values->second) {
-            Branch chosen = branch;
-            chosen.assignment.settings[setting] = value;
-            for (Branch& result : then(chosen)) branches.push_back(std::move(result));
-        }
-        return branches;
-    }
-
-    template <typename Then>
-    std::vector<Branch> ForEachString(uint32_t index, const Branch& branch, Then then) {
-        if (branch.assignment.strings.contains(index)) return then(branch);
-        std::vector<Branch> branches;
+    const std::vector<std::string>& StringValues(uint32_t index) const {
+        static const std::vector<std::string> kUntested{""};
         const auto values = domain_.strings.find(index);
-        const std::vector<std::string> fallback{""};
-        for (const std::string& value : values == domain_.strings.end() ? fallback : values->second) {
-            Branch chosen = branch;
-            chosen.assignment.strings[index] = value;
-            for (Branch& result : then(chosen)) branches.push_back(std::move(result));
-        }
-        return branches;
+        return values == domain_.strings.end() ? kUntested : values->second;
     }
 
-    static std::vector<Branch> Dedupe(std::vector<Branch> branches) {
-        std::set<std::pair<Assignment, bool>> seen;
-        std::vector<Branch> unique;
-        for (Branch& branch : branches) {
-            if (seen.insert({branch.assignment, branch.found}).second) unique.push_back(std::move(branch));
+    // Fills every slot for a run that makes `choices` first.
+    void Prepare(const Assignment& given, std::vector<Choice>& choices) {
+        for (uint32_t i = 0; i < settings_.size(); ++i) settings_[i] = SettingValues(i).front();
+        for (uint32_t i = 0; i < strings_.size(); ++i) strings_[i] = StringValues(i).front().c_str();
+        for (const auto& [index, value] : given.settings) {
+            if (index < settings_.size()) settings_[index] = value;
         }
-        return unique;
+        for (const auto& [index, text] : given.strings) {
+            if (index < strings_.size()) strings_[index] = text.c_str();
+        }
+        for (const Choice& choice : choices) {
+            if (choice.of == Choice::Of::Setting) settings_[choice.index] = SettingValues(choice.index)[choice.position];
+            if (choice.of == Choice::Of::String) strings_[choice.index] = StringValues(choice.index)[choice.position].c_str();
+        }
+        run_ = Run{given, std::move(choices), 0};
+        choices.clear();
+    }
+
+    RequestRecord Request() {
+        RequestRecord request{};
+        request.settings = settings_.data();
+        request.settingCount = static_cast<uint32_t>(settings_.size());
+        request.strings = strings_.data();
+        request.stringCount = static_cast<uint32_t>(strings_.size());
+        return request;
+    }
+
+    // The position a run takes at its next choice: the one the previous run
+    // fixed, or the first.
+    uint32_t Choose(Choice::Of of, uint32_t index, uint32_t count) {
+        if (run_.forced < run_.choices.size()) return run_.choices[run_.forced++].position;
+        run_.choices.push_back({of, index, 0, count});
+        ++run_.forced;
+        return 0;
+    }
+
+    // A read of the request: the first of a setting or string not given
+    // chooses its value (which its slot already holds).
+    void Read(hvl::WalkRead what, uint32_t index) {
+        if (what == hvl::WalkRead::Setting) {
+            if (index >= settings_.size() || run_.assignment.settings.contains(index)) return;
+            const std::vector<int32_t>& values = SettingValues(index);
+            const uint32_t position = Choose(Choice::Of::Setting, index, static_cast<uint32_t>(values.size()));
+            run_.assignment.settings[index] = values[position];
+        } else {
+            if (index >= strings_.size() || run_.assignment.strings.contains(index)) return;
+            const std::vector<std::string>& values = StringValues(index);
+            const uint32_t position = Choose(Choice::Of::String, index, static_cast<uint32_t>(values.size()));
+            run_.assignment.strings[index] = values[position];
+        }
     }
 
     const hvl::DatabaseImage& image_;
     const SweepDomain& domain_;
+    std::vector<int32_t> settings_;
+    std::vector<const char*> strings_;
+    Run run_;
 };
 
 // The assignments between two starts of a walk, kept flat: the settings of
@@ -239,8 +251,7 @@ void ForEachAssignment(const hvl::DatabaseImage& image, const std::vector<WalkSt
         AssignmentRows next;
         for (std::size_t row = 0; row < branches.size(); ++row) {
             // Each start is a walk of its own: a bundle member or an item.
-            const Branch fresh{branches.At(row), false};
-            for (const Branch& result : enumerator.Walk(start.node, start.key, fresh, 0)) next.Add(result.assignment);
+            for (const Assignment& walked : enumerator.Walk(start, branches.At(row))) next.Add(walked);
         }
         branches = AssignmentRows{};  // freed before the next rows are sorted
         next.SortUnique();

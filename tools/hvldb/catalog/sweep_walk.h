@@ -1,8 +1,8 @@
 // sweep_walk.h - the argument combinations under which an item's trees can
-// answer differently. The walk follows the engine's rules, but where a
-// selector or guard reads a setting or string argument not yet chosen, it
-// tries each value of the domain in turn; so only the combinations that a
-// walk can tell apart are produced, not the full product of all domains.
+// answer differently. The walk is the library's own route; where it reads a
+// setting or string argument not yet chosen, each value of the domain is
+// tried in turn; so only the combinations that a walk can tell apart are
+// produced, not the full product of all domains.
 #pragma once
 
 #include <cstdint>

@@ -1,115 +1,61 @@
-// walk_trace.cpp - tracing one request's walk for drawing.
+// walk_trace.cpp - tracing one request's walk for drawing: the library's
+// route, observed.
 #include "walk_trace.h"
 
-#include "engine/tree_walk.h"
-#include "image/image_graph.h"
+#include "engine/tree_walk_route.h"
 #include "image_nodes.h"
-#include "request/request_record.h"
 
 namespace hvldb {
 namespace {
 
+// Records what the walk evaluates, and says in words why it ends where it
+// ends without a value.
 class Tracer {
 public:
-    Tracer(const hvl::DatabaseImage& image, uint16_t key, const RequestRecord& request, WalkTrace& trace)
-        : image_(image), key_(key), request_(request), trace_(trace) {}
+    using Index = uint32_t;
+    // The printer's stored data and the user's locale are not the request's:
+    // the trace ends at a selector that reads them (the walk below it still
+    // gives the library's result).
+    static constexpr hvl::OutsideValues kOutsideValues = hvl::OutsideValues::Unobserved;
 
-    // The library's result for the walk of index; on the way records the
-    // nodes the walk evaluates below it, down to the answer or a dead end.
-    int32_t Visit(uint32_t index, uint32_t depth) {
-        trace_.nodes.insert(index);
-        const auto node = NodeAt(image_, index);
-        if (!node) return Stop(index, "outside the node table", RESULT_ERROR);
-        hvl::LeafRef ref{};
-        const int32_t result = hvl::WalkNode(image_, key_, &request_, image_.nodes[index].head,
-                                             image_.nodes[index].tail, &ref);
-        if (depth > hvl::kMaxWalkDepth) return Stop(index, "deeper than the walk follows", result);
-        if (hvl::IsLeafKind(node->kind)) {
-            if (result == RESULT_OK) trace_.answer = index;
-            return result;
-        }
-        switch (node->kind) {
-            case hvl::KIND_SEQUENCE:
-            case hvl::KIND_GUARD:
-                for (const uint32_t child : StepsOf(image_, *node)) {
-                    if (GoOn(index, child, depth) != RESULT_NO_VALUE) break;
-                }
-                return result;
-            case hvl::KIND_GUARDED_SEQUENCE: {
-                if (!hvl::HasSetting(&request_, node->key())) return Stop(index, Missing(*node), result);
-                const int32_t setting = request_.settings[node->key()];
-                for (const uint32_t child : StepsOf(image_, *node)) {
-                    if (!hvl::GuardAdmits(image_.nodes[child], setting)) continue;
-                    if (GoOn(index, child, depth) != RESULT_NO_VALUE) break;
-                }
-                return result;
-            }
-            case hvl::KIND_SETTING_SWITCH:
-            case hvl::KIND_MASKED_SETTING_SWITCH: {
-                if (!hvl::HasSetting(&request_, node->key())) return Stop(index, Missing(*node), result);
-                auto value = static_cast<uint32_t>(request_.settings[node->key()]);
-                if (node->kind == hvl::KIND_MASKED_SETTING_SWITCH) {
-                    hvl::NodeEntry mask{};
-                    if (!hvl::MaskSpecOf(image_, node->entry(), &mask)) return Stop(index, "no MaskSpec", result);
-                    value &= mask.tail;
-                }
-                for (const uint32_t at : StepsOf(image_, *node)) {
-                    const hvl::NodeEntry choice = image_.nodes[at];
-                    const hvl::CaseMatch match = hvl::MatchValueCase(image_, choice, static_cast<int32_t>(value));
-                    if (match == hvl::CaseMatch::Broken) return Stop(index, "a broken case", result);
-                    if (match == hvl::CaseMatch::Yes) {
-                        GoOn(index, hvl::OperandOf(choice.head), depth);
-                        return result;
-                    }
-                }
-                return Stop(index, "no case takes " + ReadsOf(image_, *node) + " = " +
-                                       std::to_string(static_cast<int32_t>(value)), result);
-            }
-            case hvl::KIND_STRING_SWITCH: {
-                for (const uint32_t at : StepsOf(image_, *node)) {
-                    const hvl::NodeEntry choice = image_.nodes[at];
-                    std::optional<std::string> argument;
-                    if (hvl::NodeKindOf(choice.head) == hvl::KIND_STRING_CASE) {
-                        argument = StringArgument(node->key());
-                        if (!argument) return Stop(index, Missing(*node), result);
-                    }
-                    if (hvl::MatchStringCase(image_, choice, argument.value_or("")) == hvl::CaseMatch::Yes) {
-                        GoOn(index, hvl::OperandOf(choice.head), depth);
-                        return result;
-                    }
-                }
-                return Stop(index, "no case takes this string", result);
-            }
-            case hvl::KIND_PRINTER_DATA_SWITCH:
-                return Stop(index, "chosen by the printer's stored data", result);
-            case hvl::KIND_COUNTRY_SWITCH:
-                return Stop(index, "chosen by the user's country", result);
-            default:
-                return Stop(index, "not a kind the walk takes", result);
-        }
+    Tracer(const hvl::DatabaseImage& image, WalkTrace& trace) : image_(image), trace_(trace) {}
+
+    void Begin(uint32_t at) { trace_.nodes.insert(at); }
+
+    void GoOn(uint32_t from, uint32_t to) {
+        trace_.edges.insert({from, to});
+        trace_.nodes.insert(to);
     }
+
+    void Answer(uint32_t leaf) { trace_.answer = leaf; }
+
+    void Stop(uint32_t at, hvl::WalkStop why, int32_t value) { trace_.stops.insert({at, Why(at, why, value)}); }
+
+    void Reads(hvl::WalkRead, uint32_t) {}
+
+    uint32_t OutsideCase(uint32_t, uint32_t) { return 0; }
 
 private:
-    int32_t GoOn(uint32_t from, uint32_t to, uint32_t depth) {
-        trace_.edges.insert({from, to});
-        return Visit(to, depth + 1);
-    }
-
-    int32_t Stop(uint32_t index, const std::string& why, int32_t result) {
-        if (result != RESULT_OK) trace_.stops.insert({index, why});
-        return result;
-    }
-
-    std::string Missing(const Node& node) const { return ReadsOf(image_, node) + " is not in the request"; }
-
-    std::optional<std::string> StringArgument(uint32_t index) const {
-        if (request_.strings == nullptr || index >= request_.stringCount) return std::nullopt;
-        return std::string(request_.strings[index] != nullptr ? request_.strings[index] : "");
+    std::string Why(uint32_t at, hvl::WalkStop why, int32_t value) const {
+        const auto node = NodeAt(image_, at);
+        const std::string reads = node ? ReadsOf(image_, *node) : std::string();
+        switch (why) {
+            case hvl::WalkStop::OutsideTable: return "outside the node table";
+            case hvl::WalkStop::TooDeep: return "deeper than the walk follows";
+            case hvl::WalkStop::MissingSetting:
+            case hvl::WalkStop::MissingString: return reads + " is not in the request";
+            case hvl::WalkStop::NoMaskSpec: return "no MaskSpec";
+            case hvl::WalkStop::BrokenCase: return "a broken case";
+            case hvl::WalkStop::NoValueCase: return "no case takes " + reads + " = " + std::to_string(value);
+            case hvl::WalkStop::NoStringCase: return "no case takes this string";
+            case hvl::WalkStop::ByPrinterData: return "chosen by the printer's stored data";
+            case hvl::WalkStop::ByCountry: return "chosen by the user's country";
+            case hvl::WalkStop::UnknownKind: break;
+        }
+        return "not a kind the walk takes";
     }
 
     const hvl::DatabaseImage& image_;
-    uint16_t key_;
-    const RequestRecord& request_;
     WalkTrace& trace_;
 };
 
@@ -117,7 +63,16 @@ private:
 
 WalkTrace TraceWalk(const hvl::DatabaseImage& image, const WalkStart& start, const RequestRecord& request) {
     WalkTrace trace;
-    trace.result = Tracer(image, start.key, request, trace).Visit(start.node, 0);
+    Tracer tracer(image, trace);
+    hvl::NodeEntry root{};
+    if (!hvl::NodeAt(image, start.node, &root)) {
+        tracer.Begin(start.node);
+        tracer.Stop(start.node, hvl::WalkStop::OutsideTable, 0);
+        trace.result = RESULT_ERROR;
+        return trace;
+    }
+    hvl::LeafRef ref{};
+    trace.result = hvl::WalkNodeObserved(image, start.key, &request, root.head, root.tail, start.node, &ref, tracer);
     if (trace.result != RESULT_OK && trace.stops.empty()) trace.stops.insert({start.node, "no child answered"});
     return trace;
 }

@@ -1,7 +1,7 @@
 // walk_trace.h - which nodes one request walks through on its way to the
-// leaf that answers it, for drawing. Each subtree's outcome is the
-// library's own walk (hvl::WalkNode) and each case is chosen by the image
-// graph's rules, so the trace cannot disagree with the answer.
+// leaf that answers it, for drawing. The trace is the library's own walk
+// (the engine's route, with an observer that records it), so it cannot
+// disagree with the answer.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,7 @@
 
 #include "engine/sse2.h"
 #include "image/database_image.h"
+#include "image/image_graph.h"
 
 namespace hvl {
 
@@ -76,32 +77,6 @@ template <uint32_t kLanes, uint32_t kBitsPerLane, uint32_t kShortest, typename B
 [[nodiscard]] inline uint32_t FirstEqual16(const uint16_t* values, uint32_t count, int32_t wanted) {
     if (wanted < 0 || wanted > 0xFFFF) return count;
     return FirstEqual16(values, count, static_cast<uint16_t>(wanted));
-}
-
-// What a scan of nodes stops at: a node of another kind than `kind`, or a
-// node of that kind whose tail, masked with tailMask, is `tail`. A probe
-// that no tail satisfies (tailMask 0, tail 1) stops at other kinds only.
-struct NodeProbe {
-    uint8_t kind = 0;
-    uint32_t tailMask = 0;
-    uint32_t tail = 1;
-};
-
-// The probe that passes over the value cases not taking value.
-constexpr NodeProbe ValueCaseProbe(int32_t value) {
-    return {KIND_VALUE_CASE, 0xFFFFFFFFu, static_cast<uint32_t>(value)};
-}
-
-// The probe that passes over the Guards of another setting value (a Guard's
-// key is 16 bits wide, so a value outside them passes over every Guard).
-constexpr NodeProbe GuardProbe(int32_t setting) {
-    if (setting < 0 || setting > 0xFFFF) return {KIND_GUARD, 0, 1};
-    return {KIND_GUARD, 0xFFFF0000u, static_cast<uint32_t>(setting) << 16};
-}
-
-// True when the probe stops at node.
-[[nodiscard]] constexpr bool StopsAt(const NodeProbe& probe, const NodeEntry& node) {
-    return NodeKindOf(node.head) != probe.kind || (node.tail & probe.tailMask) == probe.tail;
 }
 
 // Position of the first of nodes[0, count) that the probe stops at, or

@@ -38,19 +38,19 @@ bool ReadPrinterWord(platform::PrinterHandle handle, const HVL_WCHAR* name, uint
 
 int32_t ReadPrinterDataDword(const DatabaseImage& image, platform::PrinterHandle printerHandle, uint32_t nameHead,
                              uint32_t nameTail, int32_t* value) {
-    if (printerHandle == nullptr) return 1;
-    if (value == nullptr) return -1;
+    if (printerHandle == nullptr) return RESULT_NO_VALUE;
+    if (value == nullptr) return RESULT_ERROR;
     const uint32_t offset = OperandOf(nameHead);
     const uint16_t count = CountOf(nameTail);
     if (NodeKindOf(nameHead) != KIND_LEAF_TEXT || image.bytePool == nullptr ||
         !SliceFits(offset, count, image.byteCount)) {
-        return -1;
+        return RESULT_ERROR;
     }
     // One extra code unit guarantees a terminator even for a name leaf that
     // does not store its own NUL.
     const std::size_t units = static_cast<std::size_t>(count) + 1;
     auto* name = static_cast<HVL_WCHAR*>(platform::AllocFixed(units * sizeof(HVL_WCHAR)));
-    if (name == nullptr) return -1;
+    if (name == nullptr) return RESULT_ERROR;
     std::memset(name, 0, units * sizeof(HVL_WCHAR));
     for (uint32_t i = 0; i < count; ++i) name[i] = static_cast<HVL_WCHAR>(image.bytePool[offset + i]);
 
@@ -58,22 +58,22 @@ int32_t ReadPrinterDataDword(const DatabaseImage& image, platform::PrinterHandle
     const bool read = ReadPrinterWord(printerHandle, name, data);
     platform::FreeFixed(name);
     *value = read ? LoadInt32(data, 0) : 0;
-    return read ? 0 : 1;
+    return read ? RESULT_OK : RESULT_NO_VALUE;
 }
 
-int32_t GetUserCountryCode(uint16_t sourceKey, int32_t* value) {
-    if (value == nullptr || sourceKey != kCountrySourceKey) return -1;
+bool GetUserCountryCode(uint16_t sourceKey, int32_t* value) {
+    if (value == nullptr || sourceKey != kCountrySourceKey) return false;
     const uint32_t length = platform::GetLocaleCountryCode(nullptr, 0);
-    if (length == 0) return -1;
+    if (length == 0) return false;
     auto* text = static_cast<char*>(platform::AllocFixed(length));
-    if (text == nullptr) return -1;
+    if (text == nullptr) return false;
     std::memset(text, 0, length);
     const uint32_t written = platform::GetLocaleCountryCode(text, length);
-    int32_t result = -1;
+    bool result = false;
     if (written != 0) {
         text[length - 1] = '\0';  // parse only inside the block, whatever was written
         *value = static_cast<int32_t>(std::atoi(text));
-        result = 0;
+        result = true;
     }
     platform::FreeFixed(text);
     return result;

@@ -57,13 +57,14 @@ void CloseCallPrinter(CallPrinter& printer);
 [[nodiscard]] bool ReadPrinterWord(platform::PrinterHandle handle, const HVL_WCHAR* name, uint8_t word[4]);
 
 // Reads a 32-bit printer-data value whose name is the LeafText (nameHead,
-// nameTail). The value is cleared first. 0 read; 1 not read (no handle, the
-// spooler failed); -1 fault (bad name node, no memory, null value).
+// nameTail). The value is cleared first. RESULT_OK read; RESULT_NO_VALUE not
+// read (no handle, the spooler failed); RESULT_ERROR a fault (bad name node,
+// no memory, null value).
 [[nodiscard]] int32_t ReadPrinterDataDword(const DatabaseImage& image, platform::PrinterHandle printerHandle,
                                            uint32_t nameHead, uint32_t nameTail, int32_t* value);
 
 // The user's locale country code (international calling code) for source
-// key 0x500F. 0 with the code in value; -1 otherwise.
-[[nodiscard]] int32_t GetUserCountryCode(uint16_t sourceKey, int32_t* value);
+// key 0x500F. True with the code in value; false otherwise.
+[[nodiscard]] bool GetUserCountryCode(uint16_t sourceKey, int32_t* value);
 
 }  // namespace hvl

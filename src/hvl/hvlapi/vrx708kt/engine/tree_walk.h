@@ -1,5 +1,5 @@
-// tree_walk.h - the walk over sequences and selectors to the leaf that
-// answers an item.
+// tree_walk.h - the library's walk over sequences and selectors to the leaf
+// that answers an item (the route itself is in tree_walk_route.h).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,5 @@ struct CallContext;
 [[nodiscard]] int32_t WalkNode(const DatabaseImage& image, uint32_t itemId,
                                const RequestRecord* request, uint32_t head, uint32_t tail,
                                LeafRef* leafRef, CallContext* call);
-
-// 1 when both pointers are set and the first n bytes agree, else 0.
-[[nodiscard]] int BytesEqual(const uint8_t* a, const uint8_t* b, uint16_t n);
 
 }  // namespace hvl

@@ -6,9 +6,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "hvlapi.h"
 #include "image/database_image.h"
+
+// The string-case rule runs once per case of a scan: taken inline, as the
+// scan's own code, its argument state stays in registers.
+#if defined(__GNUC__)
+#define HVL_RULE_INLINE [[gnu::always_inline]] inline
+#else
+#define HVL_RULE_INLINE inline
+#endif
 
 namespace hvl {
 
@@ -194,8 +202,32 @@ constexpr void ForEachDescent(const DatabaseImage& image, NodeEntry node, Visit&
     });
 }
 
-// Whether a case of a selector takes a value or a string.
-enum class CaseMatch : uint8_t { No, Yes, Broken };
+// Whether a case of a selector takes a value or a string. NoString: a
+// StringCase was reached while the request carries no string argument for
+// its switch (the answer is RESULT_NO_STRING).
+enum class CaseMatch : uint8_t { No, Yes, Broken, NoString };
+
+// The masked-switch rule: a SettingSwitch chooses its case by its setting's
+// whole value (every bit kept), a MaskedSettingSwitch by the bits of it that
+// its MaskSpec's tail keeps. False for any other kind, and for a masked
+// switch whose MaskSpec is missing.
+[[nodiscard]] constexpr bool SelectorMaskOf(const DatabaseImage& image, NodeEntry selector, uint32_t* mask) {
+    const uint8_t kind = NodeKindOf(selector.head);
+    if (kind == KIND_SETTING_SWITCH) {
+        *mask = 0xFFFFFFFFu;
+        return true;
+    }
+    NodeEntry spec{};
+    if (kind != KIND_MASKED_SETTING_SWITCH || !MaskSpecOf(image, selector, &spec)) return false;
+    *mask = spec.tail;
+    return true;
+}
+
+// The value a setting selector compares its cases with: the setting under
+// the selector's mask (SelectorMaskOf).
+[[nodiscard]] constexpr int32_t SelectorValueOf(int32_t setting, uint32_t mask) {
+    return static_cast<int32_t>(static_cast<uint32_t>(setting) & mask);
+}
 
 // The values a ValueCase or a RangeCase takes, low to high inclusive: the
 // value equal to a ValueCase's tail, or int32Pool[j] to int32Pool[j + 1] for
@@ -232,6 +264,37 @@ enum class CaseMatch : uint8_t { No, Yes, Broken };
 // whose key is another value than the sequence's setting holds.
 [[nodiscard]] constexpr bool GuardAdmits(NodeEntry child, int32_t setting) {
     return NodeKindOf(child.head) != KIND_GUARD || static_cast<int32_t>(KeyOf(child.tail)) == setting;
+}
+
+// What a block scan of nodes stops at: a node of another kind than `kind`,
+// or a node of that kind whose tail, masked with tailMask, is `tail`. A
+// probe that no tail satisfies (tailMask 0, tail 1) stops at other kinds
+// only. The probes below are the value-case and guard rules in the form a
+// scan of eight nodes at a time tests: they pass over exactly the nodes the
+// rule rejects and stop at every other.
+struct NodeProbe {
+    uint8_t kind = 0;
+    uint32_t tailMask = 0;
+    uint32_t tail = 1;
+};
+
+// The probe that passes over the value cases not taking value; whatever it
+// stops at is decided by MatchValueCase (a ValueCase it stops at takes value).
+constexpr NodeProbe ValueCaseProbe(int32_t value) {
+    return {KIND_VALUE_CASE, 0xFFFFFFFFu, static_cast<uint32_t>(value)};
+}
+
+// The probe that passes over the Guards of another setting value (a Guard's
+// key is 16 bits wide, so a value outside them passes over every Guard): it
+// stops exactly where GuardAdmits admits.
+constexpr NodeProbe GuardProbe(int32_t setting) {
+    if (setting < 0 || setting > 0xFFFF) return {KIND_GUARD, 0, 1};
+    return {KIND_GUARD, 0xFFFF0000u, static_cast<uint32_t>(setting) << 16};
+}
+
+// True when the probe stops at node.
+[[nodiscard]] constexpr bool StopsAt(const NodeProbe& probe, const NodeEntry& node) {
+    return NodeKindOf(node.head) != probe.kind || (node.tail & probe.tailMask) == probe.tail;
 }
 
 // The text a StringCase compares with: the bytes of the LeafBytes node its
@@ -271,21 +334,84 @@ struct StringCaseTables {
                           length);
 }
 
+// The string-argument rule: a StringSwitch compares strings[index] of the
+// request, which carries it when its strings are set and index is below
+// stringCount; a null entry reads as the empty string. False when the
+// request does not carry it (the answer is then RESULT_NO_STRING).
+[[nodiscard]] constexpr bool StringArgumentOf(const RequestRecord* request, uint32_t index, const char** text) {
+    if (request == nullptr || request->strings == nullptr || index >= request->stringCount) return false;
+    *text = request->strings[index] != nullptr ? request->strings[index] : "";
+    return true;
+}
+
+// A string argument as a StringSwitch's cases compare it, read once for all
+// of them. Its length is learnt only as far as the cases need it: `scanned`
+// bytes are known to hold no NUL, and `length` is set once the NUL is found,
+// so no byte is read beyond one past the longest case string compared.
+struct StringArgument {
+    const char* text = nullptr;  // null until a StringCase needs it
+    uint32_t scanned = 0;
+    bool lengthKnown = false;
+    uint32_t length = 0;
+
+    // True when the argument has exactly `wanted` bytes before its NUL.
+    [[nodiscard]] HVL_RULE_INLINE constexpr bool LengthIs(uint16_t wanted) {
+        if (lengthKnown) return length == wanted;
+        while (!lengthKnown && scanned <= wanted) {
+            if (text[scanned] == '\0') {
+                lengthKnown = true;
+                length = scanned;
+            } else {
+                ++scanned;
+            }
+        }
+        return lengthKnown && length == wanted;
+    }
+};
+
 // The string-case rule: a DefaultCase takes every argument, a StringCase the
-// argument whose bytes are its text, no more and no fewer. Broken for any
-// other kind, or a StringCase whose text StringCaseText cannot find.
-[[nodiscard]] constexpr CaseMatch MatchStringCase(const DatabaseImage& image, NodeEntry choice,
-                                                  std::string_view argument) {
+// argument whose bytes before its NUL are its text, no more and no fewer,
+// tested cheapest first (length, first byte, the rest). A StringCase needs
+// the argument, which is taken from request's strings[stringIndex]
+// (StringArgumentOf) at the first StringCase, after its string node and
+// before its text is looked up in the pool: a request without the argument
+// is NoString whatever the pool holds, Broken when the node itself is.
+// Broken for any other kind, or a StringCase whose text StringCaseText
+// cannot find. An argument whose text is set is compared as it is.
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
+                                                                  const RequestRecord* request, uint32_t stringIndex,
+                                                                  StringArgument& argument) {
     const uint8_t kind = NodeKindOf(choice.head);
-    if (kind == KIND_DEFAULT_CASE) return CaseMatch::Yes;
+    if (kind != KIND_STRING_CASE) return kind == KIND_DEFAULT_CASE ? CaseMatch::Yes : CaseMatch::Broken;
+    if (argument.text == nullptr) [[unlikely]] {
+        // The first StringCase's string node is tested before the argument
+        // is asked for, and the pool only after: a sound node whose text the
+        // pool lacks fails only a call that brings the argument.
+        NodeEntry stringNode{};
+        if (!StringCaseNode(tables, choice, &stringNode)) return CaseMatch::Broken;
+        if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
+    }
     const uint8_t* text = nullptr;
     uint16_t length = 0;
-    if (kind != KIND_STRING_CASE || !StringCaseText(image, choice, &text, &length)) return CaseMatch::Broken;
-    if (argument.size() != length) return CaseMatch::No;
-    for (uint16_t i = 0; i < length; ++i) {
-        if (static_cast<uint8_t>(argument[i]) != text[i]) return CaseMatch::No;
+    if (!StringCaseText(tables, choice, &text, &length)) [[unlikely]] {
+        return CaseMatch::Broken;
+    }
+    if (!argument.LengthIs(length)) return CaseMatch::No;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(argument.text);
+    if (length != 0 && text[0] != bytes[0]) return CaseMatch::No;
+    for (uint16_t i = 1; i < length; ++i) {
+        if (text[i] != bytes[i]) return CaseMatch::No;
     }
     return CaseMatch::Yes;
+}
+
+// The string-case rule for an argument already read (a NUL-terminated text,
+// as a request holds it).
+[[nodiscard]] constexpr CaseMatch MatchStringCase(const DatabaseImage& image, NodeEntry choice, const char* argument) {
+    if (image.nodes == nullptr) return CaseMatch::Broken;
+    StringArgument read{argument};
+    return MatchStringCase({image.nodes, image.nodeCount, image.stringPool, image.stringCount}, choice, nullptr, 0,
+                           read);
 }
 
 }  // namespace hvl
