@@ -178,7 +178,7 @@ TEST(Lint, TheBuiltInImageLocatesItsNodesListsAndLayoutRows) {
     const auto at = [&locate](std::optional<uint32_t> node, std::optional<TableRow> row) {
         return FindingWhere(Finding{"rule", node, 0, "", "", row}, locate);
     };
-    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::ChoiceList, 0}).rfind("model/model_side_tables.cpp:", 0), 0u);
+    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::ChoiceList, 0}).rfind("model/model_drv_paper.cpp:", 0), 0u);
     EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::LayoutKey, image.layout.keyCount - 1})
                   .rfind("model/model_side_tables.cpp:", 0),
               0u);

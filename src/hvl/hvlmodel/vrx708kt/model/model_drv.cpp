@@ -102,11 +102,8 @@ void DescribeDrvItems(ImageModel& m) {
     Describe(m, 0x100A, Answer::Numbers, "1 when setting 5 is 1, else 0");
     Item(m, 0x100B, Int8(0x100B, {4, 5, 81, 7, 8, 6}));
     Describe(m, 0x100B, Answer::Numbers, "constant list of 6 numbers");
-    Item(m, 0x1010, Int16(0x1010, {11, 9, 13, 1, 5, 260, 261, 275, 256}));
-    Describe(m, 0x1010, Answer::ChoiceList, "the paper-size codes (setting 28) of item 0x1011 that carry feed figures, and 256; detail from item 0x500E");
-    Item(m, 0x1011, Int16(0x1011, {11, 9, 13, 1, 5, 260, 261, 275, 8, 66, 12, 257, 3, 24, 262,
-                                   272, 273, 274, 256}));
-    Describe(m, 0x1011, Answer::ChoiceList, "every paper-size code (setting 28) of the paper table; detail from item 0x500E, flag 0 for the codes item 0x1010 lists");
+    // The paper-size lists, from the paper table, where their trees lie.
+    DescribePaperLists(m);
     Items(m, {0x1012, 0x5002}, InkSets());
     Describe(m, 0x1012, Answer::ChoiceList, "choices of setting 7 by settings 52 and 5; default from item 0x5002");
     Describe(m, 0x5002, Answer::Numbers, "default pair (value, mark) of the choice lists of setting 7, by settings 52 and 5");

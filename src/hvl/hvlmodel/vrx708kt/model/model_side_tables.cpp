@@ -72,10 +72,6 @@ void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
 }
 
 void DescribeChoiceLists(ImageModel& m) {
-    ChoiceList(m, 28, {{11, 15762}, {9, 15760}, {13, 15767}, {1, 15751}, {5, 15755}, {260, 15780},
-                       {261, 15781}, {275, 15792}, {8, 15758}, {66, 15757}, {12, 15765}, {257, 15764},
-                       {3, 15769}, {24, 15793}, {262, 15782}, {272, 15789}, {273, 15790}, {274, 15791},
-                       {256, 15744}});
     ChoiceList(m, 7, {{7, 15302}, {4, 15301}});
     Describe(m, 0x1013, Answer::ChoiceList, "every choice of setting 7, from its static list; default from item 0x5002");
     ChoiceList(m, 5, {{1, 15101}, {271, 15117}, {277, 15123}, {261, 15107}, {279, 15125}, {259, 15105},
