@@ -1,6 +1,7 @@
 // model_drv.cpp - the Drv items stored as plain values or chosen by a few
 // settings (the paper table and the print-mode trees have files of their own).
 #include "model/model.h"
+#include "model/print_modes.h"
 
 namespace hvl::imagegen {
 namespace {
@@ -34,9 +35,10 @@ Ref InkSets() {
     return Switch(52, {
         Case(5, Seq({Int8(0x1012, {7}), Int8(0x5002, {7, 1})})),
         Default(Switch(5, {
-            Cases({1, 2, 258, 259, 263, 271, 273, 277, 279},
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.defaultInkSet == 7; }),
                   Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {7, 2})})),
-            Cases({261, 383}, Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {4, 2})})),
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.defaultInkSet == 4; }),
+                  Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {4, 2})})),
         })),
     });
 }
@@ -67,8 +69,8 @@ Ref InkLayout() {
     return Switch(52, {
         Case(5, Switch(7, {Case(7, Int16(0x1026, {21013}))})),
         Default(Switch(5, {
-            Cases({1, 2, 258, 261, 271, 273}, standard),
-            Cases({259, 263, 277, 279, 383}, dense),
+            Cases(AscendingMediaWhere([](const Medium& m) { return !m.denseInkLayout; }), standard),
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.denseInkLayout; }), dense),
         })),
     });
 }
