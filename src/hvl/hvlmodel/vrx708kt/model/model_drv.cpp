@@ -107,6 +107,7 @@ void DescribeDrvItems(ImageModel& m) {
     // The paper-size lists, from the paper table, where their trees lie.
     DescribePaperLists(m);
     Items(m, {0x1012, 0x5002}, InkSets());
+    DescribeSetting(m, 7, "ink set");
     Describe(m, 0x1012, Answer::ChoiceList, "choices of setting 7 by settings 52 and 5; default from item 0x5002");
     Describe(m, 0x5002, Answer::Numbers, "default pair (value, mark) of the choice lists of setting 7, by settings 52 and 5");
     Item(m, 0x1017, Int8(0x1017, {1, 2, 3, 4, 5}));

@@ -208,6 +208,7 @@ Ref DescribePaperTable(ImageModel& m) {
     DescribeSetting(m, 28, "paper-size code: the device mode's paper number where one exists, else the driver's own",
                     codes);
     ChoiceList(m, 28, choices);
+    DescribeSetting(m, 52, "paper feed: 5 feeds the sheet with no margin, any other value with the printer's margins");
     Describe(m, 0x1001, Answer::Numbers, "two figures by the paper-size code in setting 28 and setting 52, for the codes with feed figures");
     Describe(m, 0x1002, Answer::Numbers, "two figures by the paper-size code in setting 28 and setting 52, for the codes with feed figures");
     Describe(m, 0x1003, Answer::Numbers, "paper size: width and length in hundredths of a millimetre, by the paper-size code in setting 28");

@@ -171,6 +171,11 @@ Ref PrintModes(ImageModel& m) {
 }  // namespace
 
 void DescribeChoiceTree(ImageModel& m) {
+    DescribeSetting(m, 4, "print-mode family: the first level of the choice and print-mode trees and of the layout keys");
+    DescribeSetting(m, 9, "variant of the print-mode family (setting 4)");
+    DescribeSetting(m, 5, "medium");
+    DescribeSetting(m, 8, "quality step of the print mode");
+    DescribeSetting(m, 6, "print direction");
     std::vector<Alt> byFamily;
     for (const int32_t family : OfferedFamilies()) {
         byFamily.push_back(Case(family, Switch(9, {
