@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "printable_text.h"
 
@@ -96,6 +99,25 @@ std::optional<std::string> FindHvldbOf(const std::string& library) {
         if (fs::is_regular_file(candidate, ec)) return candidate;
     }
     return std::nullopt;
+}
+
+std::string CanonicalPath(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+bool IsThisProgram(const std::string& path) {
+#ifdef _WIN32
+    char self[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) return false;
+    return CanonicalPath(std::string(self, length)) == CanonicalPath(path);
+#else
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return !ec && self.string() == CanonicalPath(path);
+#endif
 }
 
 bool ReadModelRequests(const std::string& hvldb, std::vector<ModelRequest>* requests, std::string* error) {

@@ -30,6 +30,12 @@ std::vector<std::string> HvldbCandidates(const std::string& library);
 // The first candidate that exists, or nothing.
 std::optional<std::string> FindHvldbOf(const std::string& library);
 
+// Whether path names the running program: its model is the built-in one.
+bool IsThisProgram(const std::string& path);
+
+// The path in the form two names of one file share, where it can be found.
+std::string CanonicalPath(const std::string& path);
+
 // Runs hvldb's `sweep --jsonl` and reads the requests it asks. False, with
 // *error saying why, when it cannot be run or prints what is no sweep.
 [[nodiscard]] bool ReadModelRequests(const std::string& hvldb, std::vector<ModelRequest>* requests,

@@ -136,8 +136,11 @@ OtherModels LearnModels(const DiffOptions& options) {
         const char* option;
     } sides[] = {{"OLD", options.oldLibrary, options.oldHvldb, "--old-hvldb"},
                  {"NEW", options.newLibrary, options.newHvldb, "--new-hvldb"}};
+    // Each hvldb once; this one's model is the built-in image's.
+    std::set<std::string> learnt;
     for (const auto& side : sides) {
         std::optional<std::string> hvldb = side.hvldb.empty() ? FindHvldbOf(side.library) : side.hvldb;
+        if (hvldb && (IsThisProgram(*hvldb) || !learnt.insert(CanonicalPath(*hvldb)).second)) continue;
         std::string why;
         std::vector<ModelRequest> requests;
         if (!hvldb) {
