@@ -116,6 +116,12 @@ const BrokenModel kBrokenModels[] = {
      },
      "unreached-member @: 0x1019 member 1 yields no fragment under any combination; a member that some request "
      "takes a fragment from"},
+    {"a database list's value labelled twice by its static list",
+     [](ImageModel& m) {
+         ChoiceList(m, 7, {{7, 100}, {4, 200}, {4, 300}}); Item(m, 0x1012, Int8(0x1012, {7, 4})); return Line();
+     },
+     "unanswered-value @: 0x1012 offers 4, which the static list of s7 labels 2 times; one label for each value "
+     "the list offers (see @)"},
     {"two layout key rows with one key",
      [](ImageModel& m) {
          Item(m, 0x0010, Int8(0x0010, {1}));
@@ -135,7 +141,9 @@ TEST(Lint, EachRuleFindsItsFaultOnceAtTheLineAtFault) {
         ImageModel model;
         const uint32_t line = broken.write(model);
         std::string expected = broken.finding;
-        if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, At(line));
+        for (auto at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
+            expected.replace(at, 1, At(line));
+        }
         EXPECT_EQ(Lint(model), std::vector<std::string>{expected}) << broken.name;
     }
 }
@@ -148,6 +156,26 @@ TEST(Lint, AModelWithoutTheFaultsHasNoFinding) {
     Item(model, 0x1014, Int8(0x1014, {1, 2}));
     Item(model, 0x500D, Int32(0x500D, {2, 1}));
     EXPECT_EQ(Lint(model), std::vector<std::string>{});
+}
+
+// A paper list offering a code that the paper table holds no guard for and
+// setting 28's static list no label for: the list never answers, and the
+// findings sit at the list's leaf, naming the static list and the tree of
+// the detail item the list reads per entry.
+TEST(Lint, AListValueNothingAnswersIsFoundAtItsLeafWithTheOtherPlace) {
+    ImageModel model;
+    const uint32_t list = Line(); ChoiceList(model, 28, {{1, 100}});
+    const uint32_t leaf = Line(); Item(model, 0x1010, Int16(0x1010, {1, 2}));
+    const uint32_t table = Line(); Item(model, 0x500E, Guarded(28, {Guard(1, {Int16(0x500E, {5})})}));
+    EXPECT_EQ(Lint(model), (std::vector<std::string>{
+                               "silent-list " + At(leaf) + ": 0x1010 answers no list under any of its 1 "
+                               "combination; a list that some request is answered",
+                               "unanswered-value " + At(leaf) + ": 0x1010 offers 2, which the static list of s28 "
+                               "holds no label for; one label for each value the list offers (see " + At(list) + ")",
+                               "unanswered-value " + At(leaf) + ": 0x1010 offers 2, for which 0x500E answers nothing "
+                               "under s28 = 2; an answer of 0x500E for each value the list offers (see " +
+                                   At(table) + ")",
+                           }));
 }
 
 // One item's drawing sweeps that item alone: another item's unreached leaf
@@ -178,7 +206,7 @@ TEST(Lint, TheBuiltInImageLocatesItsNodesListsAndLayoutRows) {
     const auto at = [&locate](std::optional<uint32_t> node, std::optional<TableRow> row) {
         return FindingWhere(Finding{"rule", node, 0, "", "", row}, locate);
     };
-    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::ChoiceList, 0}).rfind("model/model_side_tables.cpp:", 0), 0u);
+    EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::ChoiceList, 0}).rfind("model/model_drv_paper.cpp:", 0), 0u);
     EXPECT_EQ(at(std::nullopt, TableRow{TableRow::Table::LayoutKey, image.layout.keyCount - 1})
                   .rfind("model/model_side_tables.cpp:", 0),
               0u);

@@ -12,10 +12,25 @@ that the build stops on them, each at its model line.
 """
 import json
 import pathlib
+import re
 import subprocess
 import sys
 
 NOT_ACCEPTED = "hvl_model_lint: not accepted: "
+
+
+# "{FILE "TEXT"}" in a finding: the model line of FILE that holds TEXT first,
+# for a finding that names another place of the model than the edit's.
+PLACE = re.compile(r'\{([\w.]+) "([^"]*)"\}')
+
+
+def place(sources, name, text):
+    lines = sources[name].splitlines()
+    line = next((i for i, line in enumerate(lines, 1) if text in line), None)
+    if line is None:
+        sys.exit(f"scratch_model.py: {name} holds no line with {text!r}: update "
+                 "tests/build_time/scratch_model/faults.json to the model")
+    return f"model/{name}:{line}"
 
 
 def write(model_dir, out_dir, faults_path):
@@ -36,7 +51,10 @@ def write(model_dir, out_dir, faults_path):
     for number, fault in enumerate(faults, 1):
         lines = sources[fault["file"]].splitlines()
         line = next(i for i, text in enumerate(lines, 1) if f"fault {number} " in text + " ")
-        expected.extend(f"model/{fault['file']}:{line}: {finding}" for finding in fault["findings"])
+        for finding in fault["findings"]:
+            finding = PLACE.sub(lambda m: place(sources, *m.groups()), finding)
+            # A finding about another line than the edit's names it first.
+            expected.append(finding if finding.startswith("model/") else f"model/{fault['file']}:{line}: {finding}")
     (out_dir / "model").mkdir(parents=True, exist_ok=True)
     for name, text in sources.items():
         target = out_dir / "model" / name

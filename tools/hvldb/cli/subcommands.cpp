@@ -195,15 +195,26 @@ Subcommand AddDiff(CLI::App& app) {
     CLI::App* diff = app.add_subcommand("diff", "Compare the answers of two builds of the library");
     diff->footer(Footer(
         "Both shared libraries are loaded at run time and asked every request 'hvldb\n"
-        "sweep' makes (the values the built-in image's trees test). Per item, each\n"
-        "request whose answers differ is printed with the old answer and the new one.\n"
-        "Nothing is printed, and the exit status is 0, when every answer is the same.\n" +
+        "sweep' makes with the built-in image and with each build's own model, read\n"
+        "from the hvldb of that build ('sweep --jsonl'; found in its build tree,\n"
+        "beside it or in its prefix's bin/, else given with --old-hvldb/--new-hvldb).\n"
+        "Per item, each request whose answers differ is printed with the old answer\n"
+        "and the new one. Nothing is printed, and the exit status is 0, when every\n"
+        "answer is the same; 3 when a build's model cannot be learnt (what was not\n"
+        "asked is said). --classify names the version the change needs.\n" +
         std::string(kDiffExample)));
     diff->add_option("old", options->oldLibrary, "the library answering first (a PATH as --library takes it)")
         ->required()
         ->type_name("PATH");
     diff->add_option("new", options->newLibrary, "the shared library to compare with it")->required()->type_name("PATH");
-    diff->add_flag("--json", options->json, "print one JSON array of the items that differ");
+    CLI::Option* json = diff->add_flag("--json", options->json, "print one JSON array of the items that differ");
+    diff->add_flag("--classify", options->classify,
+                   "print one line: none, additive, content or interface, with the counts")
+        ->excludes(json);
+    diff->add_option("--old-hvldb", options->oldHvldb, "the hvldb built with OLD, which gives OLD's model")
+        ->type_name("PATH");
+    diff->add_option("--new-hvldb", options->newHvldb, "the hvldb built with NEW, which gives NEW's model")
+        ->type_name("PATH");
     return Bind(diff, options, RunDiffCommand);
 }
 

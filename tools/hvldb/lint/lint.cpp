@@ -17,6 +17,8 @@ const std::vector<LintRule>& LintRules() {
         {"bits-outside-mask", "cases of a masked selector with bits outside its mask"},
         {"default-outside-list", "choice lists whose default is not among their entries"},
         {"empty-list", "choice lists that answer with no entry"},
+        {"silent-list", "choice lists that answer under no combination (every call fails)"},
+        {"unanswered-value", "choice-list values without one label, or without an answer of an item read per entry"},
         {"unreached-leaf", "leaves of a public item that no combination reaches"},
         {"silent-item", "public items that answer under no combination"},
         {"unreached-member", "bundle members that yield no fragment under any combination"},
@@ -32,6 +34,7 @@ std::vector<Finding> LintImage(const hvl::DatabaseImage& image, std::optional<ui
         for (Finding& finding : rule(image, nodeItems)) findings.push_back(std::move(finding));
     }
     for (Finding& finding : DefaultsOutsideLists(image)) findings.push_back(std::move(finding));
+    for (Finding& finding : UnansweredListValues(image)) findings.push_back(std::move(finding));
     for (Finding& finding : UnreachedNodes(image, onlyItem)) findings.push_back(std::move(finding));
     for (Finding& finding : ShadowedLayoutRows(image)) findings.push_back(std::move(finding));
     const auto rank = [](const Finding& finding) {

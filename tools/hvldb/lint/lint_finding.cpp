@@ -24,7 +24,13 @@ std::string FindingWhere(const Finding& finding, const ModelLineLocator& locate)
 }
 
 std::string FindingText(const Finding& finding, const ModelLineLocator& locate) {
-    return FindingWhere(finding, locate) + ": " + HexId(finding.item) + " " + finding.found + "; " + finding.expected;
+    std::string text =
+        FindingWhere(finding, locate) + ": " + HexId(finding.item) + " " + finding.found + "; " + finding.expected;
+    if (finding.otherNode || finding.otherRow) {
+        const Finding other{finding.rule, finding.otherNode, finding.item, "", "", finding.otherRow, {}, {}};
+        text += " (see " + FindingWhere(other, locate) + ")";
+    }
+    return text;
 }
 
 std::string FindingKey(const Finding& finding) {

@@ -26,6 +26,10 @@ struct Finding {
     std::string found;
     std::string expected;
     std::optional<TableRow> row;    // the side-table row it is about, where it is about no node
+    // The other place the finding involves (the tree of an item the rule
+    // read, a static list), named after the finding's own.
+    std::optional<uint32_t> otherNode = std::nullopt;
+    std::optional<TableRow> otherRow = std::nullopt;
 };
 
 // The model line that made a finding's node or table row
@@ -40,7 +44,8 @@ ModelLineLocator NoModelLines();
 // "image".
 std::string FindingWhere(const Finding& finding, const ModelLineLocator& locate);
 
-// "model/model_drv.cpp:109: 0x1008 found; expected", FindingWhere first.
+// "model/model_drv.cpp:109: 0x1008 found; expected", FindingWhere first,
+// then " (see model/...:N)" where the finding involves another place.
 std::string FindingText(const Finding& finding, const ModelLineLocator& locate);
 
 // The part of a finding that stays when the model's lines move: the rule,

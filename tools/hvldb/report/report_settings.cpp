@@ -66,7 +66,8 @@ void AddSettingsPage(std::vector<ReportFile>& files, const hvl::DatabaseImage& i
     for (const auto& setting : hvl::imagegen::BuiltinSettingDescriptions()) {
         if (SettingDescriptionOf(image, setting.setting) == nullptr) continue;
         html += "<h2 id=\"s" + std::to_string(setting.setting) + "\">Setting " + std::to_string(setting.setting) +
-                ": " + HtmlEscape(setting.text) + "</h2>\n" + CodesTable(image, setting);
+                ": " + HtmlEscape(setting.text) + "</h2>\n" +
+                (setting.codes.empty() ? std::string() : CodesTable(image, setting));
     }
     files.push_back({kSettingsPage, html + PageEnd()});
 }

@@ -19,7 +19,10 @@ void DescribeRootItems(ImageModel& model);
 void DescribeLMItems(ImageModel& model);
 void DescribeMntPASMItems(ImageModel& model);
 void DescribeDrvItems(ImageModel& model);
+// The paper table's tree, setting 28's names and static list; and the
+// paper-size lists 0x1010 and 0x1011, derived from the same table.
 Ref DescribePaperTable(ImageModel& model);
+void DescribePaperLists(ImageModel& model);
 void DescribeChoiceTree(ImageModel& model);
 Ref DescribePrintModeTree(ImageModel& model);
 void DescribeSettingFourGroup(ImageModel& model);

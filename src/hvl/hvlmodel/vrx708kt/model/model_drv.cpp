@@ -1,6 +1,7 @@
 // model_drv.cpp - the Drv items stored as plain values or chosen by a few
 // settings (the paper table and the print-mode trees have files of their own).
 #include "model/model.h"
+#include "model/print_modes.h"
 
 namespace hvl::imagegen {
 namespace {
@@ -34,9 +35,10 @@ Ref InkSets() {
     return Switch(52, {
         Case(5, Seq({Int8(0x1012, {7}), Int8(0x5002, {7, 1})})),
         Default(Switch(5, {
-            Cases({1, 2, 258, 259, 263, 271, 273, 277, 279},
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.defaultInkSet == 7; }),
                   Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {7, 2})})),
-            Cases({261, 383}, Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {4, 2})})),
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.defaultInkSet == 4; }),
+                  Seq({Int8(0x1012, {7, 4}), Int8(0x5002, {4, 2})})),
         })),
     });
 }
@@ -67,8 +69,8 @@ Ref InkLayout() {
     return Switch(52, {
         Case(5, Switch(7, {Case(7, Int16(0x1026, {21013}))})),
         Default(Switch(5, {
-            Cases({1, 2, 258, 261, 271, 273}, standard),
-            Cases({259, 263, 277, 279, 383}, dense),
+            Cases(AscendingMediaWhere([](const Medium& m) { return !m.denseInkLayout; }), standard),
+            Cases(AscendingMediaWhere([](const Medium& m) { return m.denseInkLayout; }), dense),
         })),
     });
 }
@@ -102,12 +104,10 @@ void DescribeDrvItems(ImageModel& m) {
     Describe(m, 0x100A, Answer::Numbers, "1 when setting 5 is 1, else 0");
     Item(m, 0x100B, Int8(0x100B, {4, 5, 81, 7, 8, 6}));
     Describe(m, 0x100B, Answer::Numbers, "constant list of 6 numbers");
-    Item(m, 0x1010, Int16(0x1010, {11, 9, 13, 1, 5, 260, 261, 275, 256}));
-    Describe(m, 0x1010, Answer::ChoiceList, "the paper-size codes (setting 28) of item 0x1011 that carry feed figures, and 256; detail from item 0x500E");
-    Item(m, 0x1011, Int16(0x1011, {11, 9, 13, 1, 5, 260, 261, 275, 8, 66, 12, 257, 3, 24, 262,
-                                   272, 273, 274, 256}));
-    Describe(m, 0x1011, Answer::ChoiceList, "every paper-size code (setting 28) of the paper table; detail from item 0x500E, flag 0 for the codes item 0x1010 lists");
+    // The paper-size lists, from the paper table, where their trees lie.
+    DescribePaperLists(m);
     Items(m, {0x1012, 0x5002}, InkSets());
+    DescribeSetting(m, 7, "ink set");
     Describe(m, 0x1012, Answer::ChoiceList, "choices of setting 7 by settings 52 and 5; default from item 0x5002");
     Describe(m, 0x5002, Answer::Numbers, "default pair (value, mark) of the choice lists of setting 7, by settings 52 and 5");
     Item(m, 0x1017, Int8(0x1017, {1, 2, 3, 4, 5}));

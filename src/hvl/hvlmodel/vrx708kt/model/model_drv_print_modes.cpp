@@ -11,7 +11,7 @@
 namespace hvl::imagegen {
 namespace {
 
-bool TakesEveryStep(int32_t medium) { return medium == 1 || medium == 263 || medium == 383; }
+bool TakesEveryStep(int32_t medium) { return MediumOf(medium).steps == MediumSteps::Every; }
 
 // ---- The choice tree ----------------------------------------------------
 //
@@ -96,24 +96,10 @@ uint8_t DotArrangement(int32_t family, int32_t variant) {
     return (family == 1 && variant == 0) || family == 3 ? 0x10 : 0x11;
 }
 
-// The high four bits of the second parameter of ESC ( c, by medium.
-uint8_t MediumCode(int32_t medium) {
-    switch (medium) {
-        case 1: case 263: return 0;
-        case 383: return 1;
-        case 2: return 2;
-        case 258: case 273: return 3;
-        case 259: return 4;
-        case 277: case 279: return 5;
-        case 261: return 6;
-        default: return 7;  // 271
-    }
-}
-
 // ESC ( c (dots), ESC ( d (resolution) and ESC ( t (timing) of one mode.
 Ref PrintModeCommand(int32_t family, int32_t variant, int32_t medium, int32_t quality) {
     const uint8_t dots = DotArrangement(family, variant);
-    const auto mode = static_cast<uint8_t>((MediumCode(medium) << 4) | (quality <= 2 ? 1 : 0));
+    const auto mode = static_cast<uint8_t>((MediumOf(medium).modeCode << 4) | (quality <= 2 ? 1 : 0));
     const int32_t resolution = family == 2 && (quality == 1 || quality == 3) ? 720 : 360;
     const auto high = static_cast<uint8_t>(resolution >> 8);
     const auto low = static_cast<uint8_t>(resolution & 0xFF);
@@ -185,6 +171,11 @@ Ref PrintModes(ImageModel& m) {
 }  // namespace
 
 void DescribeChoiceTree(ImageModel& m) {
+    DescribeSetting(m, 4, "print-mode family: the first level of the choice and print-mode trees and of the layout keys");
+    DescribeSetting(m, 9, "variant of the print-mode family (setting 4)");
+    DescribeSetting(m, 5, "medium");
+    DescribeSetting(m, 8, "quality step of the print mode");
+    DescribeSetting(m, 6, "print direction");
     std::vector<Alt> byFamily;
     for (const int32_t family : OfferedFamilies()) {
         byFamily.push_back(Case(family, Switch(9, {

@@ -21,14 +21,13 @@ Ref InkArrangement() {
 // The byte that completes ESC ( l: fixed for a borderless feed, else by medium.
 Ref MediumByte() {
     const auto piece = [](uint8_t byte) { return Bytes(kFragmentItem, {byte}); };
+    std::vector<Alt> byMedium;
+    for (const int32_t code : AscendingMediaWhere([](const Medium&) { return true; })) {
+        byMedium.push_back(Case(code, piece(MediumOf(code).arrangementByte)));
+    }
     return Switch(52, {
         Case(5, piece(0xD0)),
-        Default(Switch(5, {
-            Case(1, piece(0x00)), Case(2, piece(0x20)), Case(258, piece(0x30)),
-            Case(259, piece(0x50)), Case(261, piece(0x70)), Case(263, piece(0x80)),
-            Case(271, piece(0xB0)), Case(273, piece(0x30)), Case(277, piece(0x60)),
-            Case(279, piece(0xC0)), Case(383, piece(0x90)),
-        })),
+        Default(Switch(5, byMedium)),
     });
 }
 
@@ -72,14 +71,13 @@ void DescribeBundles(ImageModel& m, const FragmentTrees& fragments) {
 }
 
 void DescribeChoiceLists(ImageModel& m) {
-    ChoiceList(m, 28, {{11, 15762}, {9, 15760}, {13, 15767}, {1, 15751}, {5, 15755}, {260, 15780},
-                       {261, 15781}, {275, 15792}, {8, 15758}, {66, 15757}, {12, 15765}, {257, 15764},
-                       {3, 15769}, {24, 15793}, {262, 15782}, {272, 15789}, {273, 15790}, {274, 15791},
-                       {256, 15744}});
     ChoiceList(m, 7, {{7, 15302}, {4, 15301}});
     Describe(m, 0x1013, Answer::ChoiceList, "every choice of setting 7, from its static list; default from item 0x5002");
-    ChoiceList(m, 5, {{1, 15101}, {271, 15117}, {277, 15123}, {261, 15107}, {279, 15125}, {259, 15105},
-                      {273, 15119}, {258, 15104}, {2, 15102}, {263, 15109}, {383, 15128}});
+    std::vector<ChoiceValue> media;
+    for (const Medium& medium : kMedia) {
+        media.push_back(ChoiceValue{static_cast<uint16_t>(medium.code), medium.listLabel});
+    }
+    ChoiceList(m, 5, media);
     Describe(m, 0x100F, Answer::ChoiceList, "every choice of setting 5, from its static list; default from item 0x5004");
     ChoiceList(m, 4, {{1, 15002}, {2, 15001}, {3, 15003}});
     Describe(m, 0x100D, Answer::ChoiceList,
@@ -102,23 +100,6 @@ void PutLong(std::array<uint8_t, N>& record, std::size_t offset, int32_t value) 
     }
 }
 
-// Position of each medium in the raster setup record.
-int32_t MediumIndex(int32_t medium) {
-    switch (medium) {
-        case 1: return 0;
-        case 2: return 1;
-        case 258: return 3;
-        case 259: return 4;
-        case 261: return 6;
-        case 263: return 8;
-        case 271: return 16;
-        case 273: return 18;
-        case 277: return 22;
-        case 279: return 24;
-        default: return 128;  // 383
-    }
-}
-
 // Record A: the raster setup of one key row.
 std::array<uint8_t, kLayoutRecordASize> RasterRecord(int32_t family, int32_t variant,
                                                      int32_t medium, int32_t quality,
@@ -129,7 +110,7 @@ std::array<uint8_t, kLayoutRecordASize> RasterRecord(int32_t family, int32_t var
                               : family == 2 ? FamilyWords{7, 1, 0} : FamilyWords{9, 2, 128};
     const bool draft = quality == 5;
     PutWord(r, 0, 72);
-    PutWord(r, 1, MediumIndex(medium));
+    PutWord(r, 1, MediumOf(medium).rasterIndex);
     PutWord(r, 2, words.w2);
     PutWord(r, 3, 256);
     PutWord(r, 4, words.w4);
@@ -166,7 +147,7 @@ std::array<uint8_t, kLayoutRecordCSize> MarginRecord(const MarginSetup& setup) {
 }
 
 uint16_t MarginRecordFor(ImageModel& m, int32_t medium, int32_t quality) {
-    const int32_t inkGroup = medium == 261 || medium == 383 ? 4 : 7;
+    const int32_t inkGroup = MediumOf(medium).defaultInkSet;
     const int32_t step = 5 * (quality - 1);
     for (std::size_t i = 0; i < std::size(kMarginSetups); ++i) {
         if (kMarginSetups[i].inkGroup == inkGroup && kMarginSetups[i].step == step) {
