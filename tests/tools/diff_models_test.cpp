@@ -4,7 +4,6 @@
 // only from NEW's own hvldb; without it, the diff says what it did not ask
 // and fails.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,43 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "hvldb_run.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome Hvldb(const std::vector<std::string>& args) {
-    // CTest runs the cases in parallel processes: one file per process and run.
-    static int runs = 0;
-    const std::string errPath = testing::TempDir() + "hvldb_diff_models_stderr_" + std::to_string(getpid()) + "_" +
-                                std::to_string(++runs) + ".txt";
-    std::string command = Quote(HVLDB_PATH);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " 2>" + Quote(errPath);
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char chunk[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) outcome.out.append(chunk, read);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    outcome.err = text.str();
-    std::remove(errPath.c_str());
-    return outcome;
-}
+using hvl::test::Hvldb;
+using hvl::test::Outcome;
 
 // The lines of text that start with prefix.
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {

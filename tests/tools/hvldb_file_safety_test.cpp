@@ -6,7 +6,6 @@
 // and what a query asked can be replayed by explain.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,51 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "hvldb_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;  // 124 when the run was stopped for taking too long
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using hvl::test::Hvldb;
+using hvl::test::Outcome;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// hvldb with args, stopped after 600 seconds (a whole report under the
-// address sanitizer on a busy machine takes minutes): a run that would wait
-// forever on a FIFO ends with exit 124 instead of hanging the suite, and
-// the input tests bound their own time far tighter.
-Outcome Hvldb(const std::vector<std::string>& args) {
-    static int runs = 0;
-    const std::string errPath =
-        testing::TempDir() + "hvldb_safety_err_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-    std::string command = "timeout 600 " + Quote(HVLDB_PATH);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " 2>" + Quote(errPath) + " </dev/null";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.out.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadText(errPath);
-    std::remove(errPath.c_str());
-    return run;
 }
 
 // A fresh folder for one test, removed after it.

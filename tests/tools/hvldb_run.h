@@ -14,7 +14,7 @@
 namespace hvl::test {
 
 struct Outcome {
-    int exitCode = -1;
+    int exitCode = -1;  // 124 on POSIX when the run was stopped for taking too long
     std::string out;
     std::string err;
 };

@@ -19,7 +19,11 @@ std::string Quote(const std::string& arg) {
     for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
-std::string CommandLine(const std::string& line) { return line; }
+// Bounded and with nothing on stdin: a run that would wait for ever (on a
+// FIFO given as a file, say) ends after 600 seconds with exit 124 instead of
+// hanging the suite; a whole report under the address sanitizer on a busy
+// machine takes minutes, and the tests that bound a run do so far tighter.
+std::string CommandLine(const std::string& line) { return "timeout 600 " + line + " </dev/null"; }
 std::string HvldbProgram() { return HVLDB_PATH; }
 int ProcessId() { return static_cast<int>(getpid()); }
 FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
