@@ -413,18 +413,22 @@ template <typename Observer>
     // The tables a case reads, held apart from the image for the scan.
     const StringCaseTables tables{image.nodes, image.nodeCount, image.stringPool, image.stringCount};
     StringArgument argument;
-    for (const NodeEntry* current = nodes.begin; current != nodes.end; ++current) {
-        const bool unread = argument.text == nullptr;
-        const CaseMatch match = MatchStringCase(tables, *current, walk.request, stringIndex, argument);
-        // The rule decides when the argument is read; the observer hears of it.
-        if (unread && argument.text != nullptr) walk.observer.Reads(WalkRead::String, stringIndex);
-        // Most cases do not take the argument: that test comes first.
-        if (match == CaseMatch::No) continue;
-        if (match == CaseMatch::Yes) return ToTarget(walk, at, *current);
-        if (match == CaseMatch::NoString) return Stopped(walk, at, RESULT_NO_STRING, WalkStop::MissingString);
-        return Stopped(walk, at, RESULT_ERROR, WalkStop::BrokenCase);
+    const NodeEntry* current = nodes.begin;
+    if (current == nodes.end) return Stopped(walk, at, ScanEnd(nodes), WalkStop::NoStringCase);
+    // The first case decides whether the argument is read: a case that
+    // does not take it (No) leaves it read, so the cases after it are
+    // compared with it and the scan's loop holds no once-only test.
+    CaseMatch match = MatchStringCaseUnread(tables, *current, walk.request, stringIndex, argument);
+    // The rule decides when the argument is read; the observer hears of it.
+    if (argument.text != nullptr) walk.observer.Reads(WalkRead::String, stringIndex);
+    // Most cases do not take the argument: that test comes first.
+    while (match == CaseMatch::No) {
+        if (++current == nodes.end) return Stopped(walk, at, ScanEnd(nodes), WalkStop::NoStringCase);
+        match = MatchStringCaseRead(tables, *current, argument);
     }
-    return Stopped(walk, at, ScanEnd(nodes), WalkStop::NoStringCase);
+    if (match == CaseMatch::Yes) return ToTarget(walk, at, *current);
+    if (match == CaseMatch::NoString) return Stopped(walk, at, RESULT_NO_STRING, WalkStop::MissingString);
+    return Stopped(walk, at, RESULT_ERROR, WalkStop::BrokenCase);
 }
 
 // The walk of a selector that chooses by printer data or the locale, for an

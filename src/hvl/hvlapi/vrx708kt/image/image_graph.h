@@ -378,19 +378,16 @@ struct StringArgument {
 // is NoString whatever the pool holds, Broken when the node itself is.
 // Broken for any other kind, or a StringCase whose text StringCaseText
 // cannot find. An argument whose text is set is compared as it is.
-[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
-                                                                  const RequestRecord* request, uint32_t stringIndex,
-                                                                  StringArgument& argument) {
+// The rule is written in two halves, before and after the argument is read,
+// which a scan of a switch's cases takes apart (its first case, then every
+// later one): the once-only test of the argument stays out of its loop.
+// MatchStringCase below joins them for a single case.
+
+// The string-case rule at a case once the argument is read (argument.text set).
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCaseRead(const StringCaseTables& tables,
+                                                                      NodeEntry choice, StringArgument& argument) {
     const uint8_t kind = NodeKindOf(choice.head);
     if (kind != KIND_STRING_CASE) return kind == KIND_DEFAULT_CASE ? CaseMatch::Yes : CaseMatch::Broken;
-    if (argument.text == nullptr) [[unlikely]] {
-        // The first StringCase's string node is tested before the argument
-        // is asked for, and the pool only after: a sound node whose text the
-        // pool lacks fails only a call that brings the argument.
-        NodeEntry stringNode{};
-        if (!StringCaseNode(tables, choice, &stringNode)) return CaseMatch::Broken;
-        if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
-    }
     const uint8_t* text = nullptr;
     uint16_t length = 0;
     if (!StringCaseText(tables, choice, &text, &length)) [[unlikely]] {
@@ -403,6 +400,35 @@ struct StringArgument {
         if (text[i] != bytes[i]) return CaseMatch::No;
     }
     return CaseMatch::Yes;
+}
+
+// The string-case rule at a case while the argument is not yet read
+// (argument.text null): a StringCase reads it, after testing its string node
+// and before its text is looked up in the pool. A result of No leaves the
+// argument read.
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCaseUnread(const StringCaseTables& tables,
+                                                                        NodeEntry choice,
+                                                                        const RequestRecord* request,
+                                                                        uint32_t stringIndex,
+                                                                        StringArgument& argument) {
+    if (NodeKindOf(choice.head) == KIND_STRING_CASE) {
+        // The first StringCase's string node is tested before the argument
+        // is asked for, and the pool only after: a sound node whose text the
+        // pool lacks fails only a call that brings the argument.
+        NodeEntry stringNode{};
+        if (!StringCaseNode(tables, choice, &stringNode)) return CaseMatch::Broken;
+        if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
+    }
+    return MatchStringCaseRead(tables, choice, argument);
+}
+
+// The string-case rule at any case: reads the argument at the first
+// StringCase, and compares it as it is once read.
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
+                                                                  const RequestRecord* request, uint32_t stringIndex,
+                                                                  StringArgument& argument) {
+    if (argument.text == nullptr) return MatchStringCaseUnread(tables, choice, request, stringIndex, argument);
+    return MatchStringCaseRead(tables, choice, argument);
 }
 
 // The string-case rule for an argument already read (a NUL-terminated text,
