@@ -54,9 +54,9 @@ fi
 
 find build/coverage -name '*.gcda' -delete 2>/dev/null || true
 cmake --workflow --preset coverage
-# gcovr holds the figures to the floors itself (cut, not rounded, to one
-# decimal, so that a figure rises past a floor only when a whole tenth of a
-# percent is won): exit status 2 for lines, 4 for branches, 6 for both.
+# gcovr holds the figures to the floors itself (each rounded to one decimal,
+# and below 100 never above 99.9, as its summary prints them): exit status 2
+# for lines, 4 for branches, 6 for both.
 status=0
 gcovr "${options[@]}" --print-summary --txt build/coverage/coverage.txt \
     --json-summary build/coverage/summary.json \

@@ -46,11 +46,11 @@ inline Partition PartitionOf(uint16_t id) {
 
 // An item of the built-in image as the catalogue gives it: through its
 // partition's entry point, or through the engine where the entry point
-// answers something else.
-inline Call Catalogue(uint16_t id, const Request& request) {
-    return ReadThroughEngine(id) ? EngineCall(BuiltinImage(), id, request.Record())
-                                 : EntryCall(BuiltinImage(), PartitionOf(id), id, request.Record());
-}
+// answers something else. Defined once (catalogue_support.cpp): the
+// engine's template read is then instantiated in one object of the test
+// program, not once per test file, of which the link keeps one and the
+// coverage report would count the others' never-run copies.
+Call Catalogue(uint16_t id, const Request& request);
 
 inline std::string Hex(uint16_t id) {
     char text[8];

@@ -436,6 +436,23 @@ TEST(ChoiceLists, AllocationFailuresHoldNothing) {
 // leaf; the image has no side tables, so a size query tells the routes
 // apart: plain 4 bytes, a list 20, static list and bundle no value, layout
 // an error.
+// A call that names a printer carries its context down every Drv route:
+// where no printer data is read, each id answers it byte for byte as a call
+// without the name.
+TEST(DrvRouting, EveryIdAnswersACallNamingAPrinterAsOneWithout) {
+    FixtureTree f = MiniModel();
+    const DatabaseImage image = f.View();
+    const Request plain = Request().Set(52, 5);
+    const Request named = Request(plain).PrinterName(u"P");
+    for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
+        for (const uint32_t size : {0u, 200u}) {
+            const Answer expected = Ask(EntryCall(image, Partition::Drv, id, plain.Record()), size);
+            EXPECT_EQ(Ask(EntryCall(image, Partition::Drv, id, named.Record()), size), expected)
+                << std::hex << id << std::dec << " into " << size << " bytes";
+        }
+    }
+}
+
 TEST(DrvRouting, EveryIdAnswersByItsRoute) {
     FixtureTree f;
     std::vector<uint32_t> leaves;

@@ -6,6 +6,7 @@
 
 #include "answering.h"
 #include "engine/leaf_read.h"
+#include "engine/printer_data.h"
 #include "image/image_graph.h"
 #include "fixture_image.h"
 
@@ -146,9 +147,15 @@ TEST(ReadLeaf, RejectsNonLeafKindsAndNullSizeWord) {
         EXPECT_EQ(query.result, RESULT_ERROR) << int(kind);
         EXPECT_EQ(query.size, kUntouched);
     }
-    // No size word: the one call Ask cannot make.
-    const NodeEntry leaf = Node(KIND_LEAF_BYTES, 0, 1, 1);
-    EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, nullptr, {leaf.head, leaf.tail}), RESULT_ERROR);
+    // No size word: the one call Ask cannot make, within a call naming a
+    // printer as without one, for a stored leaf and a computed one alike.
+    RequestRecord named{};
+    named.printerName = u"P";
+    CallContext call = NamedPrinterCall(named);
+    for (const NodeEntry leaf : {Node(KIND_LEAF_BYTES, 0, 1, 1), Node(KIND_LEAF_COMPUTED, 0, 1, 1)}) {
+        EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, nullptr, {leaf.head, leaf.tail}), RESULT_ERROR);
+        EXPECT_EQ(ReadLeaf(view, &call.request, 0, nullptr, nullptr, {leaf.head, leaf.tail}, &call), RESULT_ERROR);
+    }
 }
 
 TEST(ReadLeaf, UnknownComputedSubKindHasSizeZeroAndNoValue) {

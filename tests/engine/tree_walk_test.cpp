@@ -435,6 +435,39 @@ TEST(WalkNode, PrinterDataSwitchMatchesRangesAndRefusesBrokenCases) {
     }
 }
 
+// A case the selector takes whose target lies past the node table fails the
+// walk with RESULT_ERROR, whichever selector took it and whichever rule
+// (a ValueCase's value, a RangeCase's bounds, a DefaultCase) chose it.
+TEST(WalkNode, AChosenCaseWhoseTargetLiesPastTheTableFails) {
+    fake::SetPrinterDword(HVL_WIDE("Office"), HVL_WIDE("Mode"), 3);
+    // Setting 0 and printer value "Mode" both hold 3; int32Pool holds the
+    // range 0..4.
+    const Request request = Request(1).Set(0, 3).Printer(fake::CallerHandle(HVL_WIDE("Office")));
+    constexpr uint32_t kPast = 999;
+    const struct {
+        const char* what;
+        std::vector<NodeEntry> cases;
+    } cases[] = {
+        {"a ValueCase", {CaseNode(KIND_VALUE_CASE, kPast, 3)}},
+        {"a RangeCase", {CaseNode(KIND_RANGE_CASE, kPast, 0)}},
+        {"a DefaultCase after a case of another value",
+         {CaseNode(KIND_VALUE_CASE, 7, 4), CaseNode(KIND_DEFAULT_CASE, kPast, 0)}},
+    };
+    for (const auto& [kind, key] : {std::pair<uint8_t, uint16_t>{KIND_SETTING_SWITCH, 0},
+                                    std::pair<uint8_t, uint16_t>{KIND_PRINTER_DATA_SWITCH, 7}}) {
+        for (const auto& c : cases) {
+            PrinterDataImage image;
+            image.f.int32Pool = {0, 4};
+            const auto first = static_cast<uint32_t>(image.f.nodes.size());
+            for (const NodeEntry& node : c.cases) image.f.Add(node);
+            const uint32_t selector = image.f.Add(Node(kind, first, static_cast<uint16_t>(c.cases.size()), key));
+            const Outcome out = Walk(image.f, selector, request.Record());
+            EXPECT_EQ(out.result, RESULT_ERROR) << c.what << " of kind " << int(kind);
+            EXPECT_EQ(out.leaf.head, 0xEEEEEEEEu) << c.what << " of kind " << int(kind);  // untouched
+        }
+    }
+}
+
 // A PrinterDataSwitch whose cases are the last nodes of the table, or run
 // past it. With the value read, the scan fails only if it gets to the
 // missing node; with the value unreadable, the last case answers only when
@@ -531,13 +564,23 @@ TEST(WalkNode, CorruptImagesFailWithError) {
     }
 
     // Without a node table nothing structural can be walked, but a leaf still answers.
+    // The same within a call that names a printer.
     FixtureImage none;
     const NodeEntry seq = Node(KIND_SEQUENCE, 0, 0, 0);
-    LeafRef leaf{};
-    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, seq.head, seq.tail, &leaf), RESULT_ERROR);
     const NodeEntry own = Node(KIND_LEAF_INT8, 0, 1, kItem);
-    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, own.head, own.tail, &leaf), RESULT_OK);
-    EXPECT_EQ(WalkNode(none.View(), kItem, nullptr, own.head, own.tail, nullptr), RESULT_ERROR);
+    RequestRecord named{};
+    named.printerName = u"P";
+    CallContext call = NamedPrinterCall(named);
+    for (CallContext* context : {static_cast<CallContext*>(nullptr), &call}) {
+        const auto walk = [&](NodeEntry node, LeafRef* leaf) {
+            return context == nullptr ? WalkNode(none.View(), kItem, nullptr, node.head, node.tail, leaf)
+                                      : WalkNode(none.View(), kItem, &call.request, node.head, node.tail, leaf, context);
+        };
+        LeafRef leaf{};
+        EXPECT_EQ(walk(seq, &leaf), RESULT_ERROR);
+        EXPECT_EQ(walk(own, &leaf), RESULT_OK);
+        EXPECT_EQ(walk(own, nullptr), RESULT_ERROR);
+    }
 }
 
 TEST(WalkNode, RunPastTheTableFailsOnlyWhenItGetsThere) {

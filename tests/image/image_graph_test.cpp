@@ -15,6 +15,16 @@
 namespace hvl::test {
 namespace {
 
+// The string-case rule is forced inline, so each call of it in a program is
+// a copy of its own, and the coverage report counts the branches of every
+// copy as the rule's: a copy that one case alone reaches would show the
+// rule's other branches as never taken. The tests here call it through this
+// one function, whose copy every case reaches.
+CaseMatch MatchCase(const StringCaseTables& tables, NodeEntry choice, const RequestRecord* request,
+                    uint32_t stringIndex, StringArgument& argument) {
+    return MatchStringCase(tables, choice, request, stringIndex, argument);
+}
+
 using Link = std::pair<uint32_t, NodeLink>;
 
 // One node of each way of leading on; int32Pool holds one range, 10..20, and
@@ -184,6 +194,8 @@ TEST(ImageGraph, ValueCasesMatchByTheirRule) {
 TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
     FixtureImage f = GraphImage();
     f.Add(Node(KIND_LEAF_BYTES, 1, 2, 0));  // 12: bytes 1 and 2 of the 2-byte pool
+    f.Add(Node(KIND_LEAF_BYTES, 0, 0, 0));  // 13: the empty text
+    const auto past = static_cast<uint32_t>(f.nodes.size());
     const DatabaseImage image = f.View();
     const struct {
         const char* what;
@@ -195,10 +207,13 @@ TEST(ImageGraph, StringCasesAndGuardsMatchByTheirRules) {
         {"a prefix of it", f.nodes[8], "A", CaseMatch::No},
         {"longer, starting with it", f.nodes[8], "A44", CaseMatch::No},
         {"other case of letters", f.nodes[8], "a4", CaseMatch::No},
+        {"another byte past the first", f.nodes[8], "A5", CaseMatch::No},
         {"empty argument", f.nodes[8], "", CaseMatch::No},
+        {"the empty text, an empty argument", CaseNode(KIND_STRING_CASE, 9, 13), "", CaseMatch::Yes},
+        {"the empty text, an argument", CaseNode(KIND_STRING_CASE, 9, 13), "A", CaseMatch::No},
         {"default takes any", CaseNode(KIND_DEFAULT_CASE, 9, 0), "whatever", CaseMatch::Yes},
         {"text node of another kind", CaseNode(KIND_STRING_CASE, 9, 9), "A4", CaseMatch::Broken},
-        {"text node past the table", CaseNode(KIND_STRING_CASE, 9, 13), "A4", CaseMatch::Broken},
+        {"text node past the table", CaseNode(KIND_STRING_CASE, 9, past), "A4", CaseMatch::Broken},
         {"text past the pool", CaseNode(KIND_STRING_CASE, 9, 12), "4", CaseMatch::Broken},
         {"a value case", f.nodes[3], "7", CaseMatch::Broken},
     };
@@ -291,6 +306,33 @@ TEST(ImageGraph, StringArgumentIsTheRequestsEntryAndANullEntryReadsEmpty) {
     }
 }
 
+// A StringCase's text is the bytes of the LeafBytes node its tail names,
+// found only where the node and its bytes lie inside the image.
+TEST(ImageGraph, StringCaseTextIsTheBytesOfTheNodeItNames) {
+    FixtureImage f = GraphImage();
+    f.Add(Node(KIND_LEAF_BYTES, 1, 2, 0));  // 12: bytes 1 and 2 of the 2-byte pool
+    const DatabaseImage image = f.View();
+    const uint8_t* text = nullptr;
+    uint16_t length = 0;
+    ASSERT_TRUE(StringCaseText(image, f.nodes[8], &text, &length));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), length), "A4");
+    const struct {
+        const char* what;
+        DatabaseImage image;
+        NodeEntry choice;
+    } broken[] = {
+        {"a text past the pool", image, CaseNode(KIND_STRING_CASE, 9, 12)},
+        {"a node of another kind", image, CaseNode(KIND_STRING_CASE, 9, 9)},
+        {"a node past the table", image, CaseNode(KIND_STRING_CASE, 9, 13)},
+        {"an image without nodes", DatabaseImage{}, f.nodes[8]},
+    };
+    for (const auto& c : broken) {
+        text = nullptr;
+        EXPECT_FALSE(StringCaseText(c.image, c.choice, &text, &length)) << c.what;
+        EXPECT_EQ(text, nullptr) << c.what;
+    }
+}
+
 // The switch of the StringCase at node 8 reads string 1; its text is "A4".
 TEST(ImageGraph, StringCaseAsksForTheArgumentBeforeItsTextAndOnlyOnce) {
     FixtureImage f = GraphImage();
@@ -320,18 +362,18 @@ TEST(ImageGraph, StringCaseAsksForTheArgumentBeforeItsTextAndOnlyOnce) {
     };
     for (const auto& c : cases) {
         StringArgument argument;
-        EXPECT_EQ(MatchStringCase(tables, c.choice, c.request, 1, argument), c.match) << c.what;
+        EXPECT_EQ(MatchCase(tables, c.choice, c.request, 1, argument), c.match) << c.what;
     }
     // Taken once: the argument read at the first StringCase is the one later cases compare.
     StringArgument argument;
-    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], &carries, 1, argument), CaseMatch::Yes);
-    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], &lacks, 1, argument), CaseMatch::Yes);
+    EXPECT_EQ(MatchCase(tables, f.nodes[8], &carries, 1, argument), CaseMatch::Yes);
+    EXPECT_EQ(MatchCase(tables, f.nodes[8], &lacks, 1, argument), CaseMatch::Yes);
     // The argument is read no further than one byte past the case's text:
     // an argument of exactly three bytes without a NUL differs from "A4".
     auto unterminated = std::make_unique<char[]>(3);
     std::memcpy(unterminated.get(), "A4X", 3);
     StringArgument longer{unterminated.get()};
-    EXPECT_EQ(MatchStringCase(tables, f.nodes[8], nullptr, 1, longer), CaseMatch::No);
+    EXPECT_EQ(MatchCase(tables, f.nodes[8], nullptr, 1, longer), CaseMatch::No);
 }
 
 // The probes are the value-case and guard rules as a block scan tests them:

@@ -435,10 +435,6 @@ uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uin
     return kErrorNotFound;
 }
 
-bool SameValueName(std::u16string_view a, std::u16string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameUnit);
-}
-
 char16_t FoldValueNameUnit(char16_t unit) { return FoldAscii(unit); }
 
 void FindMalformedLines(const uint8_t* bytes, std::size_t size, MalformedLineFound found, void* context) {

@@ -40,14 +40,9 @@ void FreeStoredPrinter(StoredPrinter* printer);
 [[nodiscard]] uint32_t ReadStoredValue(const StoredPrinter& printer, const char16_t* name, uint32_t* type,
                                        uint8_t* data, uint32_t dataSize, uint32_t* needed);
 
-// True when two value names (UTF-16 code units) name one value: equal but
-// for ASCII case, the comparison ReadStoredValue makes, so that a tool
-// lists each value once as a lookup finds it.
-[[nodiscard]] bool SameValueName(std::u16string_view a, std::u16string_view b);
-
-// A value name's code unit as SameValueName compares it (ASCII letters
+// A value name's code unit as ReadStoredValue compares it (ASCII letters
 // lowered): two names are one exactly when their units so folded are equal,
-// for a tool that finds names by hashing.
+// for a tool that lists each value once as a lookup finds it (by hashing).
 [[nodiscard]] char16_t FoldValueNameUnit(char16_t unit);
 
 // What is wrong with a line the parser skips.

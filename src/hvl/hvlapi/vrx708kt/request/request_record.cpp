@@ -19,6 +19,13 @@ struct CopyKindSlots {
 constexpr CopyKindSlots kCopyKinds[] = {
     {1, 1}, {kFullRequestSettings, 0}, {13, 5}, {1, 0}, {4, 0}, {16, 8},
 };
+// Every kind has setting slots, so a copy's settings are never null.
+static_assert([] {
+    for (const CopyKindSlots& kind : kCopyKinds) {
+        if (kind.settings == 0) return false;
+    }
+    return true;
+}());
 
 //  +----------------+----------------------+---------------------------+
 //  | RequestRecord  | settings[n] int32_t  | strings[m] const char*    |
@@ -52,7 +59,7 @@ RequestRecord* CopyRequestRecord(uint32_t copyKind, const RequestRecord* source)
     record->stringCount = slots.strings;
     record->strings = slots.strings != 0 ? strings : nullptr;
     record->settingCount = slots.settings;
-    record->settings = slots.settings != 0 ? settings : nullptr;
+    record->settings = settings;
     if (source != nullptr) {
         // The copy reads printer data through the same printer as its source:
         // the caller's handle here, or the printer its call opened, which the
