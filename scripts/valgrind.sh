@@ -29,6 +29,7 @@ not_under_memcheck=(
     PrinterHandles.OpensGoOnWhileManyThreadsRead
     # Memcheck checks every forked child for the blocks of the threads it did not inherit.
     PrinterHandles.AChildForkedWhileThreadsCallByNameAnswers
+    PrinterHandles.AChildForkedWhileThreadsCallEveryBuiltinItemAnswersThemAll
     # Half a billion pins of one printer: seconds natively, hours under memcheck.
     PrinterHandleRaces.APrinterRefusesAReaderPastTheMostItCounts
     # A child's peak resident size counts the memcheck process it was forked from.
