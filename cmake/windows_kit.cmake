@@ -1,6 +1,6 @@
 # The Windows developer kit: one ZIP, made by CPack's ZIP generator from the
 # install components of a Windows build, unpacked as
-#   hvl-vrx708kt-<version>-win64/
+#   hvl-vrx708kt-<version>-<win64|win32>/
 #     bin/      hvl_vrx708kt.dll (signed when a certificate is given), its
 #               separate debug information hvl_vrx708kt.dll.debug, hvldb.exe
 #     include/  hvl_vrx708kt/hvlapi.h, hvlapi_version.h
@@ -12,7 +12,19 @@
 # cpack --preset windows-kit after a build. Signing: cmake/kit_prepare.cmake.
 # Included from the top-level CMakeLists.txt after install.cmake.
 
-set(HVL_KIT_DEF ${PROJECT_SOURCE_DIR}/src/hvl/hvlapi/vrx708kt/hvlapi.def)
+# The .def the DLL was linked from: hvlapi.def, or on x86 the same exports
+# with their __stdcall names (src/hvl/hvlapi/vrx708kt/CMakeLists.txt).
+get_target_property(HVL_KIT_DEF hvl_vrx708kt HVL_EXPORTS_DEF)
+# Per architecture: the kit's name and the machine and options of its
+# Microsoft-format import library (on x86 -k binds the decorated names the
+# .def lists to the plain exports).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+    set(HVL_KIT_ARCHITECTURE win32)
+    set(HVL_DLLTOOL_MACHINE -m i386 -k)
+else()
+    set(HVL_KIT_ARCHITECTURE win64)
+    set(HVL_DLLTOOL_MACHINE -m i386:x86-64)
+endif()
 install(FILES ${HVL_KIT_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME hvl_vrx708kt.def COMPONENT development)
 
 # The import library in Microsoft's format, made from the same .def file as
@@ -23,7 +35,7 @@ if(HVL_DLLTOOL)
     set(HVL_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/kit/hvl_vrx708kt.lib)
     add_custom_command(
         OUTPUT ${HVL_MSVC_IMPORT_LIBRARY}
-        COMMAND ${HVL_DLLTOOL} -m i386:x86-64 -d ${HVL_KIT_DEF} -l ${HVL_MSVC_IMPORT_LIBRARY}
+        COMMAND ${HVL_DLLTOOL} ${HVL_DLLTOOL_MACHINE} -d ${HVL_KIT_DEF} -l ${HVL_MSVC_IMPORT_LIBRARY}
         DEPENDS ${HVL_KIT_DEF}
         COMMENT "Writing the import library for Microsoft's linker, hvl_vrx708kt.lib"
         VERBATIM)
@@ -40,7 +52,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME CO
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME hvl-vrx708kt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME hvl-vrx708kt-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME hvl-vrx708kt-${PROJECT_VERSION}-${HVL_KIT_ARCHITECTURE})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # One archive holding every component.

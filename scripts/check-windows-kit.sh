@@ -12,7 +12,11 @@
 #   - both print the same answers as the same program built for Linux
 #     against the default build's library;
 #   - the CMake package gives a Microsoft-ABI consumer hvl_vrx708kt.lib;
-#   - hvldb.exe --version runs from the kit.
+#   - hvldb.exe --version runs from the kit, and its sweep through the kit's
+#     DLL (--library) prints every answer as the Linux build's hvldb does.
+# The kit's architecture (win64: x64, win32: x86) comes from the build; each
+# has its README block of commands, its Wine loader and prefix kind, and its
+# Microsoft-ABI target.
 # Usage: scripts/check-windows-kit.sh [WINDOWS_BUILD [LINUX_BUILD]]
 #        (default build/windows and build/default, both built).
 set -euo pipefail
@@ -21,21 +25,31 @@ source=$PWD
 windows_build=$(realpath "${1:-build/windows}")
 linux_build=$(realpath "${2:-build/default}")
 version=$(sed -n 's/^project(hvl_vrx708kt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-kit_name=hvl-vrx708kt-$version-win64
 
 fail() {
     echo "check-windows-kit: $*" >&2
     exit 1
 }
 test -f "$windows_build/CPackConfig.cmake" || fail "$windows_build is not a configured Windows build"
+kit_name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$windows_build/CPackConfig.cmake")
+architecture=${kit_name##*-}
+case "$architecture" in
+    win64) wine=wine64 triple=x86_64-w64-mingw32 msvc_target=x86_64-pc-windows-msvc
+           commands_block=windows-kit-commands ;;
+    win32) wine=wine triple=i686-w64-mingw32 msvc_target=i686-pc-windows-msvc
+           commands_block=windows-kit-commands-win32 ;;
+    *) fail "$windows_build makes the kit $kit_name, of no architecture this check knows" ;;
+esac
+[ "$kit_name" = "hvl-vrx708kt-$version-$architecture" ] || fail "the kit is named $kit_name, not for version $version"
 test -f "$windows_build/packages/$kit_name.zip" || fail "the workflow made no $kit_name.zip in $windows_build/packages"
 linux_library=$(find "$linux_build/src" -name 'libhvl_vrx708kt.so.1' -print -quit)
 test -n "$linux_library" || fail "$linux_build holds no libhvl_vrx708kt.so.1: build the default preset first"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Wine and the LLVM tools the README names: Debian keeps wine64 in
-# /usr/lib/wine. Wine runs in the Windows build's own prefix.
+# Wine and the LLVM tools the README names: Debian keeps wine64 and wine in
+# /usr/lib/wine. Wine runs in the Windows build's own prefix (made by its
+# tests, a win32 one for x86).
 export PATH="/usr/lib/wine:$PATH"
 export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
 
@@ -59,8 +73,8 @@ run=$work/run
 mkdir -p "$run"
 cp "$work/signed/$kit_name.zip" "$run/"
 cp -r tests/windows_kit/app "$run/app"
-sed -n '/^<!-- windows-kit-commands -->$/,/^```$/p' README.md | sed '1,2d;$d' >"$work/readme-commands.sh"
-test -s "$work/readme-commands.sh" || fail "README.md has no windows-kit-commands block"
+sed -n "/^<!-- $commands_block -->\$/,/^\`\`\`\$/p" README.md | sed '1,2d;$d' >"$work/readme-commands.sh"
+test -s "$work/readme-commands.sh" || fail "README.md has no $commands_block block"
 echo "check-windows-kit: the README's Windows commands"
 (cd "$run" && bash -euo pipefail "$work/readme-commands.sh") >"$work/readme.log" 2>&1 ||
     { cat "$work/readme.log" >&2; fail "the README's Windows commands failed"; }
@@ -97,7 +111,7 @@ read -r minor major build patch < <(od -An -tu2 -j $((at + 8)) -N 8 "$kit/bin/hv
 [ "$major.$minor.$patch" = "$header_version" ] && [ "$build" = 0 ] ||
     fail "the DLL's version resource says $major.$minor.$patch.$build, hvlapi_version.h $header_version"
 test -s "$kit/bin/hvl_vrx708kt.dll.debug" || fail "the kit lacks bin/hvl_vrx708kt.dll.debug"
-x86_64-w64-mingw32-objdump -h "$kit/bin/hvl_vrx708kt.dll" | grep -q gnu_debuglink ||
+$triple-objdump -h "$kit/bin/hvl_vrx708kt.dll" | grep -q gnu_debuglink ||
     fail "the DLL does not name its debug information"
 for file in README.md CHANGELOG.md COPYRIGHT.txt lib/hvl_vrx708kt.def lib/libhvl_vrx708kt.dll.a; do
     test -s "$kit/$file" || fail "the kit lacks $file"
@@ -108,7 +122,7 @@ cc -std=c11 -Wall -Wextra -Werror -I "$source/src/hvl/hvlapi/vrx708kt" -I "$linu
     tests/windows_kit/app/app.c -o "$work/app-linux" -L "$(dirname "$linux_library")" -l:libhvl_vrx708kt.so.1
 LD_LIBRARY_PATH=$(dirname "$linux_library") "$work/app-linux" >"$work/linux.txt"
 for build in app-mingw app-msvc; do
-    (cd "$run/$build" && wine64 app.exe) | tr -d '\r' >"$work/$build.txt"
+    (cd "$run/$build" && "$wine" app.exe) | tr -d '\r' >"$work/$build.txt"
     diff -u "$work/linux.txt" "$work/$build.txt" >&2 || fail "$build answers otherwise than the Linux build"
 done
 
@@ -116,11 +130,21 @@ echo "check-windows-kit: the CMake package for a Microsoft-ABI consumer"
 # Configured only: no Microsoft C runtime is at hand to link a program
 # through CMake, but the imported target's import library is what counts.
 cmake -S tests/windows_kit/msvc_package -B "$work/msvc-package" -DCMAKE_SYSTEM_NAME=Windows \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=x86_64-pc-windows-msvc \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=$msvc_target \
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DCMAKE_PREFIX_PATH="$kit" >"$work/msvc-package.log" 2>&1 ||
     { cat "$work/msvc-package.log" >&2; fail "the CMake package does not give a Microsoft-ABI consumer hvl_vrx708kt.lib"; }
 
 echo "check-windows-kit: hvldb.exe from the kit"
-(cd "$work" && wine64 "$kit/bin/hvldb.exe" --version) | tr -d '\r' | grep -q "^hvldb $version" ||
+(cd "$work" && "$wine" "$kit/bin/hvldb.exe" --version) | tr -d '\r' | grep -q "^hvldb $version" ||
     fail "hvldb.exe --version from the kit does not name version $version"
+
+echo "check-windows-kit: every answer through the kit's DLL against the Linux build's"
+linux_hvldb=$(find "$linux_build" -name hvldb -type f -perm -u+x -print -quit)
+test -n "$linux_hvldb" || fail "$linux_build holds no hvldb"
+"$linux_hvldb" sweep --library "$linux_library" >"$work/sweep-linux.txt"
+(cd "$work" && "$wine" "$kit/bin/hvldb.exe" sweep --library "$kit/bin/hvl_vrx708kt.dll") | tr -d '\r' \
+    >"$work/sweep-windows.txt"
+test -s "$work/sweep-linux.txt" || fail "the Linux sweep printed nothing"
+cmp -s "$work/sweep-linux.txt" "$work/sweep-windows.txt" ||
+    { diff -u "$work/sweep-linux.txt" "$work/sweep-windows.txt" | head -20 >&2; fail "the sweep through the kit's DLL differs from the Linux build's"; }
 echo "check-windows-kit: passed"

@@ -17,12 +17,13 @@
 #if defined(_WIN32)
 #include <stddef.h> /* wchar_t in C, with no C library needed */
 typedef wchar_t HVL_WCHAR; /* 16-bit UTF-16 code unit on Windows */
+/* The calling convention is part of the contract: on x86 the six functions
+ * are __stdcall (the callee pops its 20 bytes of arguments), and a caller's
+ * pointer to one must say so; x64 and ARM64 have one convention and ignore
+ * it. The DLL's exports come from its .def file alone, so nothing here is
+ * marked dllexport. */
 #define HVL_CALL __stdcall
-#if defined(HVL_BUILDING_LIBRARY)
-#define HVL_API __declspec(dllexport)
-#else
 #define HVL_API
-#endif
 #else
 #if defined(__cplusplus)
 typedef char16_t HVL_WCHAR;
