@@ -102,6 +102,15 @@ HVL_API int32_t HVL_CALL HVL_AccessPADataBase(uint32_t itemId, const RequestReco
 HVL_API int32_t HVL_CALL HVL_AccessSMDataBase(uint32_t itemId, const RequestRecord* request,
                                               uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded);
 
+/*
+ * A pointer to any of the six, with their calling convention: the type to
+ * hold what GetProcAddress returns for one, or a table of them. On x86 a
+ * pointer declared without HVL_CALL calls them as if the caller popped the
+ * arguments, and leaves the caller's stack 20 bytes off after every call.
+ */
+typedef int32_t(HVL_CALL* HvlAccessFunction)(uint32_t itemId, const RequestRecord* request, uint32_t bufferSize,
+                                             void* buffer, uint32_t* sizeNeeded);
+
 #ifdef __cplusplus
 }
 #endif
