@@ -8,9 +8,8 @@ set(HVL_WINE wine)
 set(HVL_WINE_PACKAGE "Debian package wine32:i386")
 set(HVL_WINE_ARCH win32)
 # SSE2, which every x86 Windows that runs a current driver has: the scans of
-# the walk test several nodes at once with it, and i686 GCC assumes none.
+# the walk test several nodes at once with it, and i686 compilers assume none.
 # Floating point in SSE2 registers too, rounded to double as on x64 and
 # Linux, not in the x87's wider registers: the same figures on every build.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(HVL_ARCH_FLAGS "-msse2 -mfpmath=sse")
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-w64-common.cmake)

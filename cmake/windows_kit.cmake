@@ -46,6 +46,17 @@ else()
                     "hvl_vrx708kt.lib, the import library for Microsoft's linker")
 endif()
 
+# The PDBs that clang and lld write beside the DLL and hvldb.exe (the
+# binaries name them by file name alone; a debugger finds them beside).
+if(NOT HVL_MINGW_GCC)
+    install(FILES $<TARGET_FILE_DIR:hvl_vrx708kt>/hvl_vrx708kt.pdb DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT runtime)
+    if(TARGET hvldb)
+        install(FILES $<TARGET_FILE_DIR:hvldb>/hvldb.pdb DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+    endif()
+endif()
+find_program(HVL_LLVM_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy)
+
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT docs)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT docs)
 

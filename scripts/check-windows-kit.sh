@@ -4,8 +4,9 @@
 #   - the kit is made again, signed with a throw-away certificate made here,
 #     and osslsigncode verifies the signatures of the DLL and hvldb.exe;
 #   - the DLL exports exactly the six functions with ordinals 1-6, its
-#     version resource is the version of hvlapi_version.h, and its debug
-#     information lies beside it;
+#     version resource is the version of hvlapi_version.h, and the DLL and
+#     hvldb.exe name their PDBs, which match them and hold procedures, types
+#     and line records (llvm-pdbutil);
 #   - the README's Windows commands run word for word: a MinGW-w64 build of
 #     tests/windows_kit/app through the CMake package and a Microsoft-ABI one
 #     with clang and lld-link against hvl_vrx708kt.lib, both run under Wine;
@@ -34,9 +35,9 @@ test -f "$windows_build/CPackConfig.cmake" || fail "$windows_build is not a conf
 kit_name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$windows_build/CPackConfig.cmake")
 architecture=${kit_name##*-}
 case "$architecture" in
-    win64) wine=wine64 triple=x86_64-w64-mingw32 msvc_target=x86_64-pc-windows-msvc
+    win64) wine=wine64 msvc_target=x86_64-pc-windows-msvc
            commands_block=windows-kit-commands ;;
-    win32) wine=wine triple=i686-w64-mingw32 msvc_target=i686-pc-windows-msvc
+    win32) wine=wine msvc_target=i686-pc-windows-msvc
            commands_block=windows-kit-commands-win32 ;;
     *) fail "$windows_build makes the kit $kit_name, of no architecture this check knows" ;;
 esac
@@ -52,6 +53,44 @@ trap 'rm -rf "$work"' EXIT
 # tests, a win32 one for x86).
 export PATH="/usr/lib/wine:$PATH"
 export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
+
+# Each binary's debug directory names its PDB by file name alone, with the
+# GUID and age of the PDB beside it in the kit; the library's PDB holds the
+# procedures, types and line records of every source of the DLL, hvldb's
+# those of its own sources.
+check_pdbs() {
+    local binary pdb directory named guid age summary
+    for binary in hvl_vrx708kt.dll hvldb.exe; do
+        pdb=${binary%.*}.pdb
+        test -s "$kit/bin/$pdb" || fail "the kit lacks bin/$pdb"
+        directory=$(llvm-readobj-14 --coff-debug-directory "$kit/bin/$binary")
+        named=$(sed -n 's/^ *PDBFileName: //p' <<<"$directory")
+        [ "$named" = "$pdb" ] || fail "$binary names its PDB '$named', not $pdb"
+        # The record's GUID bytes, in the form the PDB prints: the first
+        # three fields little-endian.
+        guid=$(sed -n 's/^ *PDBGUID: (\(.*\))$/\1/p' <<<"$directory" |
+            awk '{printf "{%s%s%s%s-%s%s-%s%s-%s%s-%s%s%s%s%s%s}", $4,$3,$2,$1, $6,$5, $8,$7, $9,$10, $11,$12,$13,$14,$15,$16}')
+        age=$(sed -n 's/^ *PDBAge: //p' <<<"$directory")
+        summary=$(llvm-pdbutil-14 dump -summary "$kit/bin/$pdb")
+        grep -q "GUID: $guid\$" <<<"$summary" && grep -q "Age: $age\$" <<<"$summary" ||
+            fail "$binary's CodeView record ($guid, age $age) does not match $pdb:
+$summary"
+    done
+    local pdb_dump=$work/library-pdb.txt source missing=()
+    llvm-pdbutil-14 dump -symbols -types -l "$kit/bin/hvl_vrx708kt.pdb" >"$pdb_dump"
+    grep -q "S_GPROC32 .* \`HVL_AccessRootDataBase\`" "$pdb_dump" || fail "hvl_vrx708kt.pdb has no procedure HVL_AccessRootDataBase"
+    grep -q "LF_STRUCTURE .* \`RequestRecord\`" "$pdb_dump" || fail "hvl_vrx708kt.pdb has no type RequestRecord"
+    for source in "${library_sources[@]}"; do
+        grep -q "src/hvl/hvlapi/vrx708kt/$source (" "$pdb_dump" || missing+=("$source")
+    done
+    [ ${#missing[@]} -eq 0 ] || fail "hvl_vrx708kt.pdb has no line records of ${missing[*]}"
+    llvm-pdbutil-14 dump -symbols -l "$kit/bin/hvldb.pdb" >"$work/hvldb-pdb.txt"
+    grep -q "S_GPROC32 .* \`main\`" "$work/hvldb-pdb.txt" && grep -q "tools/hvldb/main.cpp (" "$work/hvldb-pdb.txt" ||
+        fail "hvldb.pdb has no procedure or line records of hvldb's main.cpp"
+}
+# The library's sources in the DLL: all but the POSIX platform layer's.
+mapfile -t library_sources < <(cd src/hvl/hvlapi/vrx708kt && find . -name '*.cpp' ! -path './platform/*' ! -path './text/*' |
+    sed 's|^\./||' | sort; echo platform/platform_win32.cpp)
 
 echo "check-windows-kit: a throw-away signing certificate"
 (
@@ -86,9 +125,11 @@ for file in bin/hvl_vrx708kt.dll bin/hvldb.exe; do
         { cat "$work/verify.log" >&2; fail "$file: the signature does not verify"; }
 done
 
-echo "check-windows-kit: exports, version resource, debug information"
+echo "check-windows-kit: exports, version resource, PDBs"
+# lld 14 counts ordinals from 0 and leaves slot 0 empty (no name, address
+# 0): no export, and not listed.
 exports=$(llvm-readobj-14 --coff-exports "$kit/bin/hvl_vrx708kt.dll" |
-    awk '/Ordinal:/ {ordinal = $2} /Name:/ {print ordinal, $2}')
+    awk '/Ordinal:/ {ordinal = $2} /Name:/ {name = $2} /RVA:/ {if (name != "" || $2 != "0x0") print ordinal, name}')
 expected="1 HVL_AccessRootDataBase
 2 HVL_AccessDrvDataBase
 3 HVL_AccessLMDataBase
@@ -110,9 +151,7 @@ test -n "$at" || fail "the DLL has no version resource"
 read -r minor major build patch < <(od -An -tu2 -j $((at + 8)) -N 8 "$kit/bin/hvl_vrx708kt.dll")
 [ "$major.$minor.$patch" = "$header_version" ] && [ "$build" = 0 ] ||
     fail "the DLL's version resource says $major.$minor.$patch.$build, hvlapi_version.h $header_version"
-test -s "$kit/bin/hvl_vrx708kt.dll.debug" || fail "the kit lacks bin/hvl_vrx708kt.dll.debug"
-$triple-objdump -h "$kit/bin/hvl_vrx708kt.dll" | grep -q gnu_debuglink ||
-    fail "the DLL does not name its debug information"
+check_pdbs
 for file in README.md CHANGELOG.md COPYRIGHT.txt lib/hvl_vrx708kt.def lib/libhvl_vrx708kt.dll.a; do
     test -s "$kit/$file" || fail "the kit lacks $file"
 done

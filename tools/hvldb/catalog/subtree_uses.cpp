@@ -35,7 +35,8 @@ const std::set<uint32_t>& SubtreeUses::Below(uint32_t index) {
         const auto [at, depth] = pending.back();
         pending.pop_back();
         if (!nodes.insert(at).second || at >= image_.nodeCount || depth > hvl::kMaxWalkDepth) continue;
-        hvl::ForEachDescent(image_, image_.nodes[at], [&](uint32_t next) { pending.emplace_back(next, depth + 1); });
+        const uint32_t nextDepth = depth + 1;  // clang 14 captures no structured binding
+        hvl::ForEachDescent(image_, image_.nodes[at], [&](uint32_t next) { pending.emplace_back(next, nextDepth); });
     }
     return below_.emplace(index, std::move(nodes)).first->second;
 }
