@@ -15,9 +15,12 @@
 #   - the CMake package gives a Microsoft-ABI consumer hvl_vrx708kt.lib;
 #   - hvldb.exe --version runs from the kit, and its sweep through the kit's
 #     DLL (--library) prints every answer as the Linux build's hvldb does.
-# The kit's architecture (win64: x64, win32: x86) comes from the build; each
-# has its README block of commands, its Wine loader and prefix kind, and its
-# Microsoft-ABI target.
+# The kit's architecture (win64: x64, win32: x86, arm64) comes from the
+# build; each that runs here has its README block of commands, its Wine
+# loader and prefix kind, and its Microsoft-ABI target. The ARM64 kit, which
+# nothing here runs, is checked from its files: signature, exports, version
+# resource, PDB, machine type, imports only from system DLLs, and a
+# Microsoft-ABI caller linked (not run) against its hvl_vrx708kt.lib.
 # Usage: scripts/check-windows-kit.sh [WINDOWS_BUILD [LINUX_BUILD]]
 #        (default build/windows and build/default, both built).
 set -euo pipefail
@@ -36,9 +39,12 @@ kit_name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$windows_bui
 architecture=${kit_name##*-}
 case "$architecture" in
     win64) wine=wine64 msvc_target=x86_64-pc-windows-msvc
-           commands_block=windows-kit-commands ;;
+           commands_block=windows-kit-commands runs=true ;;
     win32) wine=wine msvc_target=i686-pc-windows-msvc
-           commands_block=windows-kit-commands-win32 ;;
+           commands_block=windows-kit-commands-win32 runs=true ;;
+    # Nothing here runs ARM64 code: its kit is checked from its files, and
+    # its Microsoft-ABI caller is linked, never run.
+    arm64) msvc_target=aarch64-pc-windows-msvc runs=false ;;
     *) fail "$windows_build makes the kit $kit_name, of no architecture this check knows" ;;
 esac
 [ "$kit_name" = "hvl-vrx708kt-$version-$architecture" ] || fail "the kit is named $kit_name, not for version $version"
@@ -60,7 +66,7 @@ export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
 # those of its own sources.
 check_pdbs() {
     local binary pdb directory named guid age summary
-    for binary in hvl_vrx708kt.dll hvldb.exe; do
+    for binary in "${binaries[@]}"; do
         pdb=${binary%.*}.pdb
         test -s "$kit/bin/$pdb" || fail "the kit lacks bin/$pdb"
         directory=$(llvm-readobj-14 --coff-debug-directory "$kit/bin/$binary")
@@ -84,6 +90,7 @@ $summary"
         grep -q "src/hvl/hvlapi/vrx708kt/$source (" "$pdb_dump" || missing+=("$source")
     done
     [ ${#missing[@]} -eq 0 ] || fail "hvl_vrx708kt.pdb has no line records of ${missing[*]}"
+    [ "${#binaries[@]}" -gt 1 ] || return 0
     llvm-pdbutil-14 dump -symbols -l "$kit/bin/hvldb.pdb" >"$work/hvldb-pdb.txt"
     grep -q "S_GPROC32 .* \`main\`" "$work/hvldb-pdb.txt" && grep -q "tools/hvldb/main.cpp (" "$work/hvldb-pdb.txt" ||
         fail "hvldb.pdb has no procedure or line records of hvldb's main.cpp"
@@ -112,15 +119,22 @@ run=$work/run
 mkdir -p "$run"
 cp "$work/signed/$kit_name.zip" "$run/"
 cp -r tests/windows_kit/app "$run/app"
-sed -n "/^<!-- $commands_block -->\$/,/^\`\`\`\$/p" README.md | sed '1,2d;$d' >"$work/readme-commands.sh"
-test -s "$work/readme-commands.sh" || fail "README.md has no $commands_block block"
-echo "check-windows-kit: the README's Windows commands"
-(cd "$run" && bash -euo pipefail "$work/readme-commands.sh") >"$work/readme.log" 2>&1 ||
-    { cat "$work/readme.log" >&2; fail "the README's Windows commands failed"; }
+if $runs; then
+    sed -n "/^<!-- $commands_block -->\$/,/^\`\`\`\$/p" README.md | sed '1,2d;$d' >"$work/readme-commands.sh"
+    test -s "$work/readme-commands.sh" || fail "README.md has no $commands_block block"
+    echo "check-windows-kit: the README's Windows commands"
+    (cd "$run" && bash -euo pipefail "$work/readme-commands.sh") >"$work/readme.log" 2>&1 ||
+        { cat "$work/readme.log" >&2; fail "the README's Windows commands failed"; }
+    binaries=(hvl_vrx708kt.dll hvldb.exe)
+else
+    (cd "$run" && cmake -E tar xf "$kit_name.zip")
+    binaries=(hvl_vrx708kt.dll)
+fi
 kit=$run/$kit_name
 
 echo "check-windows-kit: signatures"
-for file in bin/hvl_vrx708kt.dll bin/hvldb.exe; do
+for binary in "${binaries[@]}"; do
+    file=bin/$binary
     osslsigncode verify -CAfile "$work/certificate.pem" -in "$kit/$file" >"$work/verify.log" 2>&1 ||
         { cat "$work/verify.log" >&2; fail "$file: the signature does not verify"; }
 done
@@ -155,6 +169,28 @@ check_pdbs
 for file in README.md CHANGELOG.md COPYRIGHT.txt lib/hvl_vrx708kt.def lib/libhvl_vrx708kt.dll.a; do
     test -s "$kit/$file" || fail "the kit lacks $file"
 done
+
+if ! $runs; then
+    echo "check-windows-kit: machine type and imports"
+    headers=$(llvm-readobj-14 --file-headers "$kit/bin/hvl_vrx708kt.dll")
+    grep -q "Machine: IMAGE_FILE_MACHINE_ARM64 " <<<"$headers" || fail "the DLL is not an ARM64 image:
+$headers"
+    imports=$(llvm-readobj-14 --coff-imports "$kit/bin/hvl_vrx708kt.dll" | sed -n 's/^ *Name: //p' | sort | paste -sd' ')
+    [ "$imports" = "KERNEL32.dll WINSPOOL.DRV msvcrt.dll" ] ||
+        fail "the DLL imports from [$imports], where only KERNEL32.dll, WINSPOOL.DRV and msvcrt.dll are allowed"
+    echo "check-windows-kit: a Microsoft-ABI caller linked against hvl_vrx708kt.lib"
+    mkdir "$work/app-msvc"
+    clang-14 --target="$msvc_target" -ffreestanding -O2 -I "$kit/include/hvl_vrx708kt" \
+        -c tests/windows_kit/app/app.c -o "$work/app-msvc/app.obj"
+    llvm-dlltool-14 -m arm64 -d tests/windows_kit/app/kernel32.def -l "$work/app-msvc/kernel32.lib"
+    lld-link-14 /nologo /nodefaultlib /machine:arm64 /entry:AppStart /subsystem:console \
+        /out:"$work/app-msvc/app.exe" "$work/app-msvc/app.obj" "$kit/lib/hvl_vrx708kt.lib" "$work/app-msvc/kernel32.lib" ||
+        fail "the Microsoft-ABI caller does not link against the kit's hvl_vrx708kt.lib"
+    llvm-readobj-14 --coff-imports "$work/app-msvc/app.exe" | grep -q "Name: hvl_vrx708kt.dll" ||
+        fail "the Microsoft-ABI caller does not import hvl_vrx708kt.dll"
+    echo "check-windows-kit: passed (built and checked; nothing here runs ARM64 code)"
+    exit 0
+fi
 
 echo "check-windows-kit: the answers of both builds against the Linux build's"
 cc -std=c11 -Wall -Wextra -Werror -I "$source/src/hvl/hvlapi/vrx708kt" -I "$linux_build/generated/include" \
