@@ -294,7 +294,7 @@ check() {
     local map missing=()
     for map in "$@"; do
         local listed
-        listed=$(contents "$build" "$map") || exit 1
+        listed=$(contents "$build" "$map")
         while IFS='|' read -r kind name _; do
             [ "$kind" = notice ] || continue
             awk -v line="Component: $name" '{ sub(/^[ \t]+/, "") } $0 == line { found = 1 } END { exit !found }' \
@@ -315,7 +315,7 @@ notices() {
         binary=${argument%%=*}
         map=${argument#*=}
         local listed
-        listed=$(contents "$build" "$map") || exit 1
+        listed=$(contents "$build" "$map")
         while IFS='|' read -r kind name licence; do
             [ "$kind" = notice ] || continue
             [ -n "${holders[$name]:-}" ] || names+=("$name")
