@@ -86,6 +86,16 @@ run "$@"
 if [ "$status" -ne 0 ] && [ ! -s "$output" ] && [ ! -s "$errors" ]; then
     run "$@"
 fi
+# Debian's 32-bit Wine (8.0) now and then crashes itself as a program ends
+# (its loader killed by SIGSEGV, status 139, about once in five hundred
+# starts, two or six at a time alike, after the program wrote all it had to
+# say). A crash of the Windows program itself is not this: Wine catches it
+# and ends the program with the exception's code. So such a run is tried
+# once more, and says so: a real failure shows again.
+if [ "$status" -eq 139 ]; then
+    echo "wine-run.sh: Wine's loader crashed (status 139); running $1 once more" >&2
+    run "$@"
+fi
 touch "$session"
 cat "$output"
 cat "$errors" >&2
