@@ -1,8 +1,10 @@
 # The Windows developer kit: one ZIP, made by CPack's ZIP generator from the
 # install components of a Windows build, unpacked as
-#   hvl-vrx708kt-<version>-win64/
-#     bin/      hvl_vrx708kt.dll (signed when a certificate is given), its
-#               separate debug information hvl_vrx708kt.dll.debug, hvldb.exe
+#   hvl-vrx708kt-<version>-<win64|win32|arm64>/
+#     bin/      hvl_vrx708kt.dll (signed when a certificate is given) and
+#               hvldb.exe (not in the ARM64 kit), each with its PDB
+#               (built with GCC: the DLL's debug information
+#               hvl_vrx708kt.dll.debug, no PDB)
 #     include/  hvl_vrx708kt/hvlapi.h, hvlapi_version.h
 #     lib/      hvl_vrx708kt.def (the six exports, ordinals 1-6),
 #               hvl_vrx708kt.lib (import library for Microsoft's linker),
@@ -12,11 +14,27 @@
 #     README.md, CHANGELOG.md, COPYRIGHT.txt, THIRD-PARTY-NOTICES.txt (the
 #               notices of others' work the binaries contain, written when
 #               packaging from the binaries' links: scripts/third-party.sh)
-# Built from the `windows` preset: cmake --workflow --preset windows, or
-# cpack --preset windows-kit after a build. Signing: cmake/kit_prepare.cmake.
+# Built from the `windows`, `windows-x86` and `windows-arm64` presets:
+# cmake --workflow --preset windows (and so on), or cpack --preset
+# windows-kit (windows-x86-kit, ...) after a build. Signing: cmake/kit_prepare.cmake.
 # Included from the top-level CMakeLists.txt after install.cmake.
 
-set(HVL_KIT_DEF ${PROJECT_SOURCE_DIR}/src/hvl/hvlapi/vrx708kt/hvlapi.def)
+# The .def the DLL was linked from: hvlapi.def, or on x86 the same exports
+# with their __stdcall names (src/hvl/hvlapi/vrx708kt/CMakeLists.txt).
+get_target_property(HVL_KIT_DEF hvl_vrx708kt HVL_EXPORTS_DEF)
+# Per architecture: the kit's name and the machine and options of its
+# Microsoft-format import library (on x86 -k binds the decorated names the
+# .def lists to the plain exports).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+    set(HVL_KIT_ARCHITECTURE win32)
+    set(HVL_DLLTOOL_MACHINE -m i386 -k)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+    set(HVL_KIT_ARCHITECTURE arm64)
+    set(HVL_DLLTOOL_MACHINE -m arm64)
+else()
+    set(HVL_KIT_ARCHITECTURE win64)
+    set(HVL_DLLTOOL_MACHINE -m i386:x86-64)
+endif()
 install(FILES ${HVL_KIT_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME hvl_vrx708kt.def COMPONENT development)
 
 # The import library in Microsoft's format, made from the same .def file as
@@ -27,7 +45,7 @@ if(HVL_DLLTOOL)
     set(HVL_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/kit/hvl_vrx708kt.lib)
     add_custom_command(
         OUTPUT ${HVL_MSVC_IMPORT_LIBRARY}
-        COMMAND ${HVL_DLLTOOL} -m i386:x86-64 -d ${HVL_KIT_DEF} -l ${HVL_MSVC_IMPORT_LIBRARY}
+        COMMAND ${HVL_DLLTOOL} ${HVL_DLLTOOL_MACHINE} -d ${HVL_KIT_DEF} -l ${HVL_MSVC_IMPORT_LIBRARY}
         DEPENDS ${HVL_KIT_DEF}
         COMMENT "Writing the import library for Microsoft's linker, hvl_vrx708kt.lib"
         VERBATIM)
@@ -37,6 +55,17 @@ else()
     message(WARNING "llvm-dlltool not found (Debian package llvm-14): the Windows kit will lack "
                     "hvl_vrx708kt.lib, the import library for Microsoft's linker")
 endif()
+
+# The PDBs that clang and lld write beside the DLL and hvldb.exe (the
+# binaries name them by file name alone; a debugger finds them beside).
+if(NOT HVL_MINGW_GCC)
+    install(FILES $<TARGET_FILE_DIR:hvl_vrx708kt>/hvl_vrx708kt.pdb DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT runtime)
+    if(TARGET hvldb)
+        install(FILES $<TARGET_FILE_DIR:hvldb>/hvldb.pdb DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+    endif()
+endif()
+find_program(HVL_LLVM_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT docs)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT docs)
@@ -52,7 +81,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/hvldb.md DESTINATION docs COMPONENT doc
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME hvl-vrx708kt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME hvl-vrx708kt-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME hvl-vrx708kt-${PROJECT_VERSION}-${HVL_KIT_ARCHITECTURE})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # One archive holding every component.

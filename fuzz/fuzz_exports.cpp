@@ -37,11 +37,9 @@
 namespace hvl::fuzz {
 namespace {
 
-using Entry = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
-
 // In the order of kPartitions.
-constexpr Entry kExports[] = {HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
-                              HVL_AccessMntDataBase,  HVL_AccessPADataBase,  HVL_AccessSMDataBase};
+constexpr HvlAccessFunction kExports[] = {HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
+                                          HVL_AccessMntDataBase,  HVL_AccessPADataBase,  HVL_AccessSMDataBase};
 static_assert(sizeof kExports / sizeof kExports[0] == kPartitionCount);
 
 // Items of the small image, all in the Root partition.

@@ -29,6 +29,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev gcovr valgrind
     chromium libxml2-utils
     g++-mingw-w64-x86-64-posix wine64
+    g++-mingw-w64-i686-posix wine32:i386
     llvm-14 lld-14 osslsigncode openssl
     scdoc dpkg-dev file lintian man-db
     abigail-tools
@@ -42,6 +43,12 @@ case "${1:-}" in
     "") packages+=("${test_packages[@]}") ;;
     *) echo "usage: install-deps.sh [--quickstart]" >&2; exit 2 ;;
 esac
+
+# wine32 is an i386 package: its architecture is added once (dpkg keeps it).
+foreign_architecture_needed=false
+if [ "${1:-}" = "" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    foreign_architecture_needed=true
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -60,5 +67,8 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+if $foreign_architecture_needed; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

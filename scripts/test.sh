@@ -8,7 +8,9 @@
 # the test executables under valgrind memcheck, each fuzz target for 60
 # seconds from its kept corpus, and the Windows DLL with the same tests,
 # cross-built with mingw-w64 and run under Wine, then the Windows kit made
-# from that build, signed and used from its ZIP by two kinds of caller. After
+# from that build, signed and used from its ZIP by two kinds of caller; the
+# same for the 32-bit (x86) DLL, every test run under 32-bit Wine; and the
+# ARM64 DLL and its kit, built and checked from its files (never run). After
 # the default build, the line and branch coverage of the library, which fails
 # below its committed floors.
 set -euo pipefail
@@ -26,3 +28,7 @@ bash scripts/valgrind.sh
 bash scripts/fuzz.sh 60
 cmake --workflow --preset windows
 bash scripts/check-windows-kit.sh build/windows build/default
+cmake --workflow --preset windows-x86
+bash scripts/check-windows-kit.sh build/windows-x86 build/default
+cmake --workflow --preset windows-arm64
+bash scripts/check-windows-kit.sh build/windows-arm64 build/default

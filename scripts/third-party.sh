@@ -57,22 +57,53 @@ object_headers() {
     done
 }
 
-# The archives holding the given members, among the build's own and those
-# of the folders the compiler links from (CMake's record of them) and of the
-# map's objects; a member no archive holds fails.
+# The archives holding the given members: the link's own archive of its
+# objects (CMake's objects.a in the target's folder, beside the map) for a
+# member it holds, else every archive that holds one of that name among the
+# build's archives the link's command names (all the build's, without a
+# CMake link command) and those of the folders the compiler links from
+# (CMake's record of them) and of the map's objects; a member no archive
+# holds fails.
 member_archives() {
     local build=$1 map=$2
     shift 2
-    local dirs candidates member found
+    local own member others=()
+    local target_dir
+    target_dir=$(dirname "$map")/CMakeFiles/$(basename "$map" .map).dir
+    own=$target_dir/objects.a
+    declare -A owned=()
+    if [ -f "$own" ]; then
+        while IFS= read -r member; do owned[$member]=1; done < <(ar t "$own")
+    fi
+    for member in "$@"; do
+        [ -n "${owned[$member]:-}" ] || others+=("$member")
+    done
+    [ ${#others[@]} -eq $# ] || realpath "$own"
+    [ ${#others[@]} -gt 0 ] || return 0
+    local dirs dir candidates found
     dirs=$( {
         sed -n 's/^set(CMAKE_[A-Z]*_IMPLICIT_LINK_DIRECTORIES "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMake*Compiler.cmake |
             tr ';' '\n'
-        grep -oE '/[^[:space:]():]+\.(o|obj)' "$map" | xargs -r -n1 dirname
+        # (A link of the build's objects alone, as the ARM64 DLL's, names
+        # none by its full path.)
+        { grep -oE '/[^[:space:]():]+\.(o|obj)' "$map" || true; } | xargs -r -n1 dirname
     } | sed '/^$/d' | sort -u)
     candidates=$( {
-        find "$build" -name '*.a' -not -path '*/_CPack_Packages/*'
-        for dir in $dirs; do find "$dir" -maxdepth 1 -name '*.a'; done
-    } | sort -u | xargs -r -d '\n' grep -l -F -f <(printf '%s\n' "$@") || true)
+        if [ -f "$target_dir/link.txt" ]; then
+            # The build's archives that the link's command names (relative
+            # to the target's folder), not others holding a member of the
+            # same name.
+            cat "$target_dir/link.txt" "$target_dir"/*.rsp 2>/dev/null | tr ' ' '\n' |
+                { grep -E '^[^-].*\.a$' || true; } | (cd "$(dirname "$map")" && xargs -r realpath -m)
+        else
+            find "$build" -name '*.a' -not -path '*/_CPack_Packages/*'
+        fi
+        # (clang names link folders that need not exist.)
+        for dir in $dirs; do
+            [ -d "$dir" ] || continue
+            find "$dir" -maxdepth 1 -name '*.a'
+        done
+    } | sort -u | xargs -r -d '\n' grep -l -F -f <(printf '%s\n' "${others[@]}") || true)
     declare -A holders=()
     local archive
     for archive in $candidates; do
@@ -80,7 +111,7 @@ member_archives() {
             holders[$member]+=" $archive"
         done < <(ar t "$archive" 2>/dev/null)
     done
-    for member in "$@"; do
+    for member in "${others[@]}"; do
         found=${holders[$member]:-}
         [ -n "$found" ] || fail "$map names $member, which is no file and no member of an archive the link could take"
         local each
@@ -113,9 +144,14 @@ contained_files() {
         case "$path" in
             "$build"/*/CMakeFiles/*.dir/objects.a)
                 # The objects of the binary's own target, which CMake hands
-                # the linker as one archive.
+                # the linker as one archive: its own, and those of the object
+                # libraries it links, which the archive's list (objects1,
+                # relative to the target's folder) names.
+                local target_dir=${path%/CMakeFiles/*}
                 while IFS= read -r object; do objects+=("$object"); done < <(
-                    find "$(dirname "$path")" \( -name '*.o' -o -name '*.obj' \))
+                    find "$(dirname "$path")" \( -name '*.o' -o -name '*.obj' \)
+                    find "$(dirname "$path")" -maxdepth 1 -name 'objects[0-9]*' ! -name '*.a' -exec cat {} + |
+                        tr ' ' '\n' | { grep -E '\.(o|obj)$' || true; } | sed "s|^|$target_dir/|")
                 ;;
             "$build"/*.a)
                 # A static library the build made: all the objects of its
@@ -258,7 +294,7 @@ check() {
     local map missing=()
     for map in "$@"; do
         local listed
-        listed=$(contents "$build" "$map") || exit 1
+        listed=$(contents "$build" "$map")
         while IFS='|' read -r kind name _; do
             [ "$kind" = notice ] || continue
             awk -v line="Component: $name" '{ sub(/^[ \t]+/, "") } $0 == line { found = 1 } END { exit !found }' \
@@ -279,7 +315,7 @@ notices() {
         binary=${argument%%=*}
         map=${argument#*=}
         local listed
-        listed=$(contents "$build" "$map") || exit 1
+        listed=$(contents "$build" "$map")
         while IFS='|' read -r kind name licence; do
             [ "$kind" = notice ] || continue
             [ -n "${holders[$name]:-}" ] || names+=("$name")

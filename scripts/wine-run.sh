@@ -4,18 +4,22 @@
 # build itself runs no Windows program). The program's output is shown when
 # it has ended.
 #
-#   wine-run.sh WINE64 PREFIX PROGRAM [ARGUMENTS...]
+#   wine-run.sh WINE ARCH PREFIX PROGRAM [ARGUMENTS...]
 #
-# The prefix is created on first use, once even when several programs start
+# WINE is the loader (/usr/lib/wine/wine64 for x64 programs,
+# /usr/lib/wine/wine for x86 ones), ARCH the kind of prefix it makes (win64,
+# or win32 for a prefix where every program is a 32-bit one). The prefix is
+# created on first use, once even when several programs start
 # together (CTest runs tests in parallel). Wine's own chatter is off; its
 # loader errors (a DLL that cannot be found or loaded) still show.
 set -euo pipefail
 
 wine=$1
-prefix=$(realpath -m "$2")  # Wine takes only an absolute prefix
-shift 2
+arch=$2
+prefix=$(realpath -m "$3")  # Wine takes only an absolute prefix
+shift 3
 
-export WINEPREFIX=$prefix
+export WINEPREFIX=$prefix WINEARCH=$arch
 export WINEDEBUG=${WINEDEBUG:--all,err+module}
 # No prompts for the .NET and HTML engines a fresh prefix would offer.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -80,6 +84,16 @@ run "$@"
 # the tests give the same answer every time, so such a run is tried once
 # more: a real failure shows again, with its output.
 if [ "$status" -ne 0 ] && [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+    run "$@"
+fi
+# Debian's 32-bit Wine (8.0) now and then crashes itself as a program ends
+# (its loader killed by SIGSEGV, status 139, about once in five hundred
+# starts, two or six at a time alike, after the program wrote all it had to
+# say). A crash of the Windows program itself is not this: Wine catches it
+# and ends the program with the exception's code. So such a run is tried
+# once more, and says so: a real failure shows again.
+if [ "$status" -eq 139 ]; then
+    echo "wine-run.sh: Wine's loader crashed (status 139); running $1 once more" >&2
     run "$@"
 fi
 touch "$session"

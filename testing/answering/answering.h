@@ -203,7 +203,7 @@ inline Call EngineCall(const DatabaseImage& image, uint16_t id, const RequestRec
 }
 
 // One of the six exported entry points, as a caller binds it.
-using EntryPoint = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
+using EntryPoint = HvlAccessFunction;
 inline Call ExportedCall(EntryPoint entry, uint32_t id, const RequestRecord* request) {
     return [entry, id, request](uint32_t size, void* buffer, uint32_t* needed) {
         return entry(id, request, size, buffer, needed);

@@ -7,7 +7,7 @@ int32_t hvl_header_check(void) {
     RequestRecord request = {0};
     ChoiceEntry entry = {0};
     uint32_t size = 0;
-    int32_t (*entryPoints[6])(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*) = {
+    HvlAccessFunction entryPoints[6] = {
         HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
         HVL_AccessMntDataBase, HVL_AccessPADataBase, HVL_AccessSMDataBase};
     (void)request;

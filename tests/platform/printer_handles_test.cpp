@@ -314,12 +314,10 @@ TEST_F(PrinterHandles, MadeUpHandlesReadNoPrinterWhileAnotherThreadCallsByName) 
     EXPECT_EQ(testing::StoreBlocksHeld(), 0);
 }
 
-using EntryPoint = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
-
 // The exported function of partition.
-EntryPoint ExportOf(Partition partition) {
-    constexpr EntryPoint kExports[] = {HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
-                                       HVL_AccessMntDataBase,  HVL_AccessPADataBase,  HVL_AccessSMDataBase};
+HvlAccessFunction ExportOf(Partition partition) {
+    constexpr HvlAccessFunction kExports[] = {HVL_AccessRootDataBase, HVL_AccessDrvDataBase, HVL_AccessLMDataBase,
+                                              HVL_AccessMntDataBase,  HVL_AccessPADataBase,  HVL_AccessSMDataBase};
     static_assert(std::size(kExports) == kPartitionCount);
     return kExports[static_cast<std::size_t>(partition)];
 }
@@ -366,7 +364,7 @@ TEST_F(PrinterHandles, AChildForkedWhileThreadsCallEveryBuiltinItemAnswersThemAl
     request.strings = strings;
     request.printerName = u"Office";
     struct Item {
-        EntryPoint entry;
+        HvlAccessFunction entry;
         uint16_t id;
         test::Answer answer;
     };
@@ -375,7 +373,7 @@ TEST_F(PrinterHandles, AChildForkedWhileThreadsCallEveryBuiltinItemAnswersThemAl
         const uint16_t id = builtin.itemIds[i];
         const PartitionRange* range = PartitionOfId(id);
         if (range == nullptr) continue;  // an Internal item
-        const EntryPoint entry = ExportOf(range->partition);
+        const HvlAccessFunction entry = ExportOf(range->partition);
         items.push_back({entry, id, test::AnswerOf(test::ExportedCall(entry, id, &request))});
     }
     ASSERT_GT(items.size(), 100u);

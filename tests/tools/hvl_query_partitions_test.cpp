@@ -14,7 +14,7 @@ namespace {
 using hvl::Partition;
 
 // The entry point that answers each partition, as exports.cpp binds them.
-HvlQueryAccess EntryPointOf(Partition partition) {
+HvlAccessFunction EntryPointOf(Partition partition) {
     switch (partition) {
         case Partition::Root: return HVL_AccessRootDataBase;
         case Partition::Drv: return HVL_AccessDrvDataBase;

@@ -54,7 +54,12 @@ TEST(HvldbLint, TheBuiltInModelHasNoFindingAndAcceptedFindingsAreChecked) {
     std::remove(path.c_str());
     const Outcome missing = Hvldb({"lint", "--accepted", path});
     EXPECT_EQ(missing.exitCode, 3) << missing.err;
+#if defined(_WIN32)
+    // The system's own words, with its error number (2: the file is not found).
+    EXPECT_NE(missing.err.find("(error 2)"), std::string::npos) << missing.err;
+#else
     EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+#endif
 }
 
 }  // namespace

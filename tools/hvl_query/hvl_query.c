@@ -63,7 +63,7 @@ static int ParseSettings(int argc, char** argv, int32_t* settings, uint32_t* cou
 
 /* Asks in two calls, as a driver does: the size, then the value in a buffer
  * of that size. Prints the answer; the exit status. */
-static int Ask(HvlQueryAccess access, uint32_t item, const RequestRecord* request) {
+static int Ask(HvlAccessFunction access, uint32_t item, const RequestRecord* request) {
     uint32_t size = 0;
     int32_t result = access(item, request, 0, NULL, &size);
     if (result != RESULT_MORE_DATA) {
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         PrintUsage(argv[0]);
         return 2;
     }
-    HvlQueryAccess access = NULL;
+    HvlAccessFunction access = NULL;
     for (size_t i = 0; i < kHvlQueryPartitionCount; ++i) {
         if (strcasecmp(argv[1], kHvlQueryPartitions[i].name) == 0) access = kHvlQueryPartitions[i].access;
     }

@@ -10,11 +10,9 @@
 
 #include "hvlapi.h"
 
-typedef int32_t(HVL_CALL* HvlQueryAccess)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
-
 struct HvlQueryPartition {
     const char* name;
-    HvlQueryAccess access;
+    HvlAccessFunction access;
 };
 
 static const struct HvlQueryPartition kHvlQueryPartitions[] = {

@@ -77,12 +77,11 @@ enum { kSettingSlots = 95, kPaperSetting = 28, kPaperA4 = 9 };
 static int32_t gSettings[kSettingSlots];
 static unsigned char gAnswer[512];
 
-typedef int32_t(HVL_CALL* EntryPoint)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
 
 /* The two-call protocol: the size, then the value into gAnswer. Prints both
  * answers; returns the second call's result (or the first's when it gives
  * no size), with the value's size in *size. */
-static int32_t Ask(const char* what, EntryPoint entry, uint32_t item, const RequestRecord* request,
+static int32_t Ask(const char* what, HvlAccessFunction entry, uint32_t item, const RequestRecord* request,
                    uint32_t* size) {
     *size = 0;
     int32_t result = entry(item, request, 0, 0, size);

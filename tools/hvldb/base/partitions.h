@@ -15,7 +15,7 @@
 namespace hvldb {
 
 // The signature of the six entry points.
-using AccessFunction = int32_t(HVL_CALL*)(uint32_t, const RequestRecord*, uint32_t, void*, uint32_t*);
+using AccessFunction = HvlAccessFunction;
 
 // A partition as hvldb offers it: the library's range with the command-line
 // name and the entry point that answers it.

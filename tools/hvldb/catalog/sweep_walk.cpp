@@ -215,7 +215,7 @@ private:
 
     std::pair<PairIterator, PairIterator> Pairs(std::size_t row) const {
         const std::size_t end = row + 1 < firstPair_.size() ? firstPair_[row + 1] : pairs_.size();
-        return {pairs_.begin() + firstPair_[row], pairs_.begin() + static_cast<std::ptrdiff_t>(end)};
+        return {pairs_.begin() + static_cast<std::ptrdiff_t>(firstPair_[row]), pairs_.begin() + static_cast<std::ptrdiff_t>(end)};
     }
 
     const Strings& StringsOf(std::size_t row) const {

@@ -40,13 +40,19 @@ std::optional<std::vector<std::u16string>> SpoolerPrinterNames(std::string* erro
     DWORD needed = 0;
     DWORD returned = 0;
     // Sized by a first call; a printer added meanwhile asks for more again.
-    while (!EnumPrintersW(flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned)) {
+    // A spooler that refuses the buffer while naming a size no larger (Wine's
+    // does when printers come and go during the call) gets a larger one
+    // anyway, a few times at most.
+    constexpr int kAttempts = 8;
+    for (int attempt = 1;
+         !EnumPrintersW(flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned);
+         ++attempt) {
         const DWORD code = GetLastError();
-        if (code != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) {
+        if (code != ERROR_INSUFFICIENT_BUFFER || attempt == kAttempts) {
             *error = SystemErrorText(code);
             return std::nullopt;
         }
-        buffer.resize(needed);
+        buffer.resize(std::max<std::size_t>(needed, buffer.size() * 2));
     }
     std::vector<std::u16string> names;
     const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());

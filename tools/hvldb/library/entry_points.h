@@ -43,7 +43,9 @@ public:
 
 private:
     void* handle_ = nullptr;  // the platform's module handle
-    int descriptor_ = -1;     // POSIX: the open file the loader was given, held while loaded
+#if !defined(_WIN32)
+    int descriptor_ = -1;  // the open file the loader was given, held while loaded
+#endif
     EntryPoints entryPoints_;
 };
 

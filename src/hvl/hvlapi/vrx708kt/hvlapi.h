@@ -17,12 +17,13 @@
 #if defined(_WIN32)
 #include <stddef.h> /* wchar_t in C, with no C library needed */
 typedef wchar_t HVL_WCHAR; /* 16-bit UTF-16 code unit on Windows */
+/* The calling convention is part of the contract: on x86 the six functions
+ * are __stdcall (the callee pops its 20 bytes of arguments), and a caller's
+ * pointer to one must say so; x64 and ARM64 have one convention and ignore
+ * it. The DLL's exports come from its .def file alone, so nothing here is
+ * marked dllexport. */
 #define HVL_CALL __stdcall
-#if defined(HVL_BUILDING_LIBRARY)
-#define HVL_API __declspec(dllexport)
-#else
 #define HVL_API
-#endif
 #else
 #if defined(__cplusplus)
 typedef char16_t HVL_WCHAR;
@@ -100,6 +101,15 @@ HVL_API int32_t HVL_CALL HVL_AccessPADataBase(uint32_t itemId, const RequestReco
                                               uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded);
 HVL_API int32_t HVL_CALL HVL_AccessSMDataBase(uint32_t itemId, const RequestRecord* request,
                                               uint32_t bufferSize, void* buffer, uint32_t* sizeNeeded);
+
+/*
+ * A pointer to any of the six, with their calling convention: the type to
+ * hold what GetProcAddress returns for one, or a table of them. On x86 a
+ * pointer declared without HVL_CALL calls them as if the caller popped the
+ * arguments, and leaves the caller's stack 20 bytes off after every call.
+ */
+typedef int32_t(HVL_CALL* HvlAccessFunction)(uint32_t itemId, const RequestRecord* request, uint32_t bufferSize,
+                                             void* buffer, uint32_t* sizeNeeded);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,25 @@
 // exports.cpp - the six exported entry points over the built-in image.
+#include <cstddef>
+
 #include "entry/access.h"
 #include "hvlapi.h"
 #include "image/builtin_image.h"
 
 using hvl::Partition;
+
+// The record as every caller lays it out, checked on every architecture the
+// library is built for: seven fields in their order, 28 bytes with the 32-bit
+// pointers and handles of x86, 48 with 64-bit ones (the three 32-bit words
+// then pad the fourth and sixth fields to their 8-byte alignment).
+constexpr bool kNarrow = sizeof(void*) == 4;
+static_assert(sizeof(RequestRecord) == (kNarrow ? 28u : 48u), "RequestRecord is seven fields");
+static_assert(offsetof(RequestRecord, printerHandle) == 0u && offsetof(RequestRecord, callerWord) == (kNarrow ? 4u : 8u) &&
+                  offsetof(RequestRecord, stringCount) == (kNarrow ? 8u : 12u) &&
+                  offsetof(RequestRecord, strings) == (kNarrow ? 12u : 16u) &&
+                  offsetof(RequestRecord, settingCount) == (kNarrow ? 16u : 24u) &&
+                  offsetof(RequestRecord, settings) == (kNarrow ? 20u : 32u) &&
+                  offsetof(RequestRecord, printerName) == (kNarrow ? 24u : 40u),
+              "RequestRecord's fields lie where callers put them");
 
 namespace {
 
