@@ -402,32 +402,46 @@ struct StringArgument {
     return CaseMatch::Yes;
 }
 
+// The step of the string-case rule at a StringCase that meets the argument
+// unread: its string node is tested first, then the argument is read, and
+// the pool only after (by MatchStringCaseRead), so a sound node whose text
+// the pool lacks fails only a call that brings the argument. Yes when the
+// argument is read; Broken or NoString otherwise.
+[[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch TakeStringArgument(const StringCaseTables& tables,
+                                                                     NodeEntry stringCase,
+                                                                     const RequestRecord* request,
+                                                                     uint32_t stringIndex, StringArgument& argument) {
+    NodeEntry stringNode{};
+    if (!StringCaseNode(tables, stringCase, &stringNode)) return CaseMatch::Broken;
+    if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
+    return CaseMatch::Yes;
+}
+
 // The string-case rule at a case while the argument is not yet read
-// (argument.text null): a StringCase reads it, after testing its string node
-// and before its text is looked up in the pool. A result of No leaves the
-// argument read.
+// (argument.text null): a StringCase reads it (TakeStringArgument). A result
+// of No leaves the argument read.
 [[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCaseUnread(const StringCaseTables& tables,
                                                                         NodeEntry choice,
                                                                         const RequestRecord* request,
                                                                         uint32_t stringIndex,
                                                                         StringArgument& argument) {
     if (NodeKindOf(choice.head) == KIND_STRING_CASE) {
-        // The first StringCase's string node is tested before the argument
-        // is asked for, and the pool only after: a sound node whose text the
-        // pool lacks fails only a call that brings the argument.
-        NodeEntry stringNode{};
-        if (!StringCaseNode(tables, choice, &stringNode)) return CaseMatch::Broken;
-        if (!StringArgumentOf(request, stringIndex, &argument.text)) return CaseMatch::NoString;
+        const CaseMatch taken = TakeStringArgument(tables, choice, request, stringIndex, argument);
+        if (taken != CaseMatch::Yes) return taken;
     }
     return MatchStringCaseRead(tables, choice, argument);
 }
 
 // The string-case rule at any case: reads the argument at the first
-// StringCase, and compares it as it is once read.
+// StringCase, and compares it as it is once read. The comparison is written
+// once here, not once per half, so a caller holds one copy of it.
 [[nodiscard]] HVL_RULE_INLINE constexpr CaseMatch MatchStringCase(const StringCaseTables& tables, NodeEntry choice,
                                                                   const RequestRecord* request, uint32_t stringIndex,
                                                                   StringArgument& argument) {
-    if (argument.text == nullptr) return MatchStringCaseUnread(tables, choice, request, stringIndex, argument);
+    if (argument.text == nullptr && NodeKindOf(choice.head) == KIND_STRING_CASE) {
+        const CaseMatch taken = TakeStringArgument(tables, choice, request, stringIndex, argument);
+        if (taken != CaseMatch::Yes) return taken;
+    }
     return MatchStringCaseRead(tables, choice, argument);
 }
 
