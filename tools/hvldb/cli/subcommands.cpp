@@ -231,7 +231,7 @@ Subcommand AddCompletion(CLI::App& app) {
     completion->footer(Footer(
         "The script completes the subcommands, their options, the partitions, the item\n"
         "ids of the built-in image, the --format choices and file names, all read from\n"
-        "this hvldb. The packages install it; to use it from a build:\n"
+        "this hvldb. The packages install the bash one; to use it from a build:\n"
         "  source <(hvldb completion bash)\n"
         "and in zsh, after compinit, source <(hvldb completion zsh)."));
     // A shell hvldb writes no script for is named with those it writes for.
