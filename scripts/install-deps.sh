@@ -20,7 +20,7 @@ quickstart_packages=(
 # its signing and the Microsoft-ABI consumer that tests it; the manual page,
 # the Debian packages with their checks and the install checks; the ABI check;
 # the JSON Schema validator that holds hvldb's JSON outputs to their schemas;
-# fish, in which hvldb's fish completion is sourced and asked.
+# fish and zsh, in which hvldb's fish and zsh completions are sourced and asked.
 test_packages=(
     build-essential pkg-config
     googletest libgtest-dev libbenchmark-dev
@@ -34,7 +34,7 @@ test_packages=(
     scdoc dpkg-dev file lintian man-db
     abigail-tools
     python3-jsonschema
-    fish
+    fish zsh
 )
 
 packages=("${quickstart_packages[@]}")

@@ -56,6 +56,11 @@ public:
         const std::string fish = Output(Quote(HVLDB_PATH) + " completion fish", &ok);
         EXPECT_TRUE(ok && !fish.empty()) << "hvldb completion fish failed";
         std::ofstream(directory_ / "hvldb.fish") << fish;
+        const std::string zsh = Output(Quote(HVLDB_PATH) + " completion zsh", &ok);
+        EXPECT_TRUE(ok && !zsh.empty()) << "hvldb completion zsh failed";
+        std::ofstream(directory_ / "hvldb.zsh") << zsh;
+        std::ofstream(directory_ / "ask.zsh") << kZshDriver;
+        fs::create_directories(directory_ / "zdotdir");
         fs::create_directories(directory_ / "store");
         for (const char* printer : {"Office.reg", "Home Laser.reg"}) {
             std::ofstream(directory_ / "store" / printer) << "\"Copies\"=dword:00000001\n";
@@ -111,7 +116,60 @@ public:
         return reply;
     }
 
+    // What zsh offers for words (the last the one being completed): the
+    // script sourced after compinit in an empty ZDOTDIR, and _hvldb called
+    // with $words and $CURRENT set, compadd reporting the words it is given
+    // that begin with the word being completed.
+    std::vector<std::string> CompleteInZsh(const std::vector<std::string>& words) const {
+        const std::string program = fs::path(HVLDB_PATH).parent_path().string();
+        std::string command = "cd " + Quote(Files().string()) + " && PATH=" + Quote(program) +
+                              ":\"$PATH\" HVL_PRINTER_DATA_DIR=" + Quote((directory_ / "store").string()) +
+                              " ZDOTDIR=" + Quote((directory_ / "zdotdir").string()) + " zsh -f " +
+                              Quote((directory_ / "ask.zsh").string()) + " " + Quote((directory_ / "hvldb.zsh").string());
+        for (const std::string& word : words) command += " " + Quote(word);
+        bool ok = false;
+        const std::string out = Output(command + " 2>&1", &ok);
+        EXPECT_TRUE(ok) << out;
+        std::vector<std::string> reply;
+        std::istringstream lines(out);
+        for (std::string candidate; std::getline(lines, candidate);) reply.push_back(candidate);
+        std::sort(reply.begin(), reply.end());
+        return reply;
+    }
+
 private:
+    // Sources the script ($1) and completes the words after it. compadd
+    // and compset work only inside a completion widget, which needs a
+    // terminal; these stand-ins do what the script asks of them: offer the
+    // words (-a ARRAY, or after --) that match, and split at an '='.
+    static constexpr const char* kZshDriver = R"(autoload -Uz compinit && compinit -u -D
+source "$1" || exit 1
+shift
+compadd() {
+    local -a got
+    while (($#)); do
+        case $1 in
+        -a) got+=("${(@P)2}"); shift 2 ;;
+        --) shift; got+=("$@"); break ;;
+        -*) shift ;;
+        *) got+=("$1"); shift ;;
+        esac
+    done
+    local w
+    for w in "${got[@]}"; do [[ $w == "$PREFIX"* ]] && print -r -- "$IPREFIX$w"; done
+    return 0
+}
+compset() {
+    if [[ $1 == -P && $PREFIX == *=* ]]; then IPREFIX=${PREFIX%%=*}=; PREFIX=${PREFIX#*=}; fi
+}
+words=("$@")
+CURRENT=$#
+PREFIX=${words[CURRENT]}
+IPREFIX=''
+_hvldb
+exit 0
+)";
+
     fs::path directory_;
 };
 
@@ -183,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"FreeTextValue", {"hvldb", "query", "drv", "0x1012", "--settings-count", ""}, {}},
         CompletionCase{"ValueThatLooksLikeAnOption", {"hvldb", "query", "-s", "-"}, {}},
         CompletionCase{"OptionsWhenNoArgumentIsLeft", {"hvldb", "check", ""}, {"-h", "--help", "--json"}},
-        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash", "fish"}},
+        CompletionCase{"Shells", {"hvldb", "completion", ""}, {"bash", "fish", "zsh"}},
         CompletionCase{"UnknownSubcommand", {"hvldb", "quary", ""}, {}},
         CompletionCase{"AfterTheEndOfOptions", {"hvldb", "query", "--", "-"}, {}},
         CompletionCase{"Files", {"hvldb", "lint", "--accepted", "a"}, {"answers.pin", "archive"}},
@@ -192,31 +250,67 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"Directories", {"hvldb", "report", "a"}, {"archive"}}),
     [](const testing::TestParamInfo<CompletionCase>& param) { return std::string(param.param.name); });
 
+// Command lines whose candidates every shell's script is asked for and
+// compared with bash's.
+const std::vector<std::vector<std::string>> kAskedOfEveryShell = {
+    {"hvldb", ""},
+    {"hvldb", "p"},
+    {"hvldb", "items", ""},
+    {"hvldb", "items", "--"},
+    {"hvldb", "query", ""},
+    {"hvldb", "query", "root", "2", "--printer", ""},
+    {"hvldb", "query", "--printer", "O"},
+    {"hvldb", "explain", "0x1008", "--format", ""},
+    {"hvldb", "explain", "0x100"},
+    {"hvldb", "completion", ""},
+    {"hvldb", "check", "--"},
+};
+
+// bash's candidates for words, sorted, the empty word bash offers for none
+// left out.
+std::vector<std::string> BashOffers(const Workspace& workspace, const std::vector<std::string>& words) {
+    std::vector<std::string> bash = workspace.Complete(words);
+    bash.erase(std::remove(bash.begin(), bash.end(), std::string()), bash.end());
+    std::sort(bash.begin(), bash.end());
+    return bash;
+}
+
 // fish, sourcing the script written from the same table, offers what bash
 // offers at each place of a command line: subcommands, options, partitions
 // (internal after items), choices, the store's printers.
 TEST(HvldbCompletionFish, OffersWhatBashOffers) {
     if (std::system("command -v fish >/dev/null 2>&1") != 0) GTEST_SKIP() << "fish is not installed";
     const Workspace workspace;
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"hvldb", ""},
-             {"hvldb", "p"},
-             {"hvldb", "items", ""},
-             {"hvldb", "items", "--"},
-             {"hvldb", "query", ""},
-             {"hvldb", "query", "root", "2", "--printer", ""},
-             {"hvldb", "query", "--printer", "O"},
-             {"hvldb", "explain", "0x1008", "--format", ""},
-             {"hvldb", "explain", "0x100"},
-             {"hvldb", "completion", ""},
-             {"hvldb", "check", "--"},
-         }) {
-        std::vector<std::string> bash = workspace.Complete(words);
-        bash.erase(std::remove(bash.begin(), bash.end(), std::string()), bash.end());
-        std::sort(bash.begin(), bash.end());
+    for (const std::vector<std::string>& words : kAskedOfEveryShell) {
+        const std::vector<std::string> bash = BashOffers(workspace, words);
         std::string line;
         for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
         EXPECT_EQ(workspace.CompleteInFish(line), bash) << Words(words);
+    }
+}
+
+// zsh, sourcing its script written from the same table, offers what bash
+// offers at each of those places, and where a value is given in the
+// option's word, after a value, after -- and for an unknown subcommand.
+TEST(HvldbCompletionZsh, OffersWhatBashOffers) {
+    if (std::system("command -v zsh >/dev/null 2>&1") != 0) GTEST_SKIP() << "zsh is not installed";
+    const Workspace workspace;
+    std::vector<std::vector<std::string>> asked = kAskedOfEveryShell;
+    asked.insert(asked.end(), {
+                                  {"hvldb", "items", "--all", "i"},
+                                  {"hvldb", "query", "DRV", "0x100"},
+                                  {"hvldb", "query", "-s", "4=1", "--printer", "p", "root", ""},
+                                  {"hvldb", "sweep", "0x0002", "0x10", "0x6"},
+                                  {"hvldb", "explain", "0x1008", "--format=d"},
+                                  {"hvldb", "explain", "--format", "svg", "0x1008", "--o"},
+                                  {"hvldb", "query", "drv", "0x1012", "--settings-count", ""},
+                                  {"hvldb", "query", "-s", "-"},
+                                  {"hvldb", "check", ""},
+                                  {"hvldb", "quary", ""},
+                                  {"hvldb", "query", "--", "-"},
+                              });
+    for (const std::vector<std::string>& words : asked) {
+        EXPECT_EQ(workspace.CompleteInZsh(words), BashOffers(workspace, words)) << Words(words);
     }
 }
 

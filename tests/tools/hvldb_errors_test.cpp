@@ -56,11 +56,12 @@ const ErrorCase kErrorCases[] = {
         ErrorCase{"GlobalOptionSuggested", {"--verison"}, 2, "err",
                   "hvldb: unknown option --verison; did you mean '--version'? (see 'hvldb --help')"},
         // A shell without a script is named with the one that has one.
-        ErrorCase{"CompletionForAnotherShell", {"completion", "zsh"}, 2, "err",
-                  "hvldb completion: shell: hvldb writes completion for bash and fish only, not for 'zsh' (hvldb "
-                  "completion bash, hvldb completion fish) (see 'hvldb completion --help')"},
+        ErrorCase{"CompletionForAnotherShell", {"completion", "tcsh"}, 2, "err",
+                  "hvldb completion: shell: hvldb writes completion for bash, fish and zsh only, not for 'tcsh' "
+                  "(hvldb completion bash, hvldb completion fish, hvldb completion zsh) (see 'hvldb completion "
+                  "--help')"},
         ErrorCase{"CompletionForPowerShell", {"completion", "powershell"}, 2, "err",
-                  "hvldb writes completion for bash and fish only, not for 'powershell'"},
+                  "hvldb writes completion for bash, fish and zsh only, not for 'powershell'"},
         // The argument parser's own findings, in hvldb's form.
         ErrorCase{"MissingItem", {"query", "drv"}, 2, "err", "hvldb query: missing ITEM (see 'hvldb query --help')"},
         // An item id alone: what is missing is the partition before it.

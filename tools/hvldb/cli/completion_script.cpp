@@ -39,8 +39,8 @@ _hvldb_offer() {
 _hvldb_option_kind() {
     local name=${1%%=*} i
     kind=''
-    for ((i = 0; i < ${#options[@]}; i++)); do
-        if [[ ${options[i]} == "$name" ]]; then
+    for ((i = 0; i < ${#opts[@]}; i++)); do
+        if [[ ${opts[i]} == "$name" ]]; then
             kind=${kinds[i]}
             break
         fi
@@ -62,7 +62,7 @@ _hvldb_positional_kind() {
 }
 
 _hvldb() {
-    local -a subcommands=() options=() kinds=() positionals=()
+    local -a subcommands=() opts=() kinds=() positionals=()
     local repeats=0 command='' partition='' kind='' pending='' ended=0 position=0 i word
     local cur=${COMP_WORDS[COMP_CWORD]}
     COMPREPLY=()
@@ -94,7 +94,7 @@ _hvldb() {
         _hvldb_values "$kind" "${cur#*=}" "$partition"
         COMPREPLY=("${COMPREPLY[@]/#/${cur%%=*}=}")
     elif ((!ended)) && [[ $cur == -* ]]; then
-        _hvldb_offer "$cur" "${options[@]}"
+        _hvldb_offer "$cur" "${opts[@]}"
     elif [[ -z $command && ${#subcommands[@]} -gt 0 ]]; then
         _hvldb_offer "$cur" "${subcommands[@]}"
     else
@@ -103,7 +103,7 @@ _hvldb() {
             _hvldb_values "$kind" "$cur" "$partition"
         elif ((!ended)); then
             # Nothing more to give but options.
-            _hvldb_offer "$cur" "${options[@]}"
+            _hvldb_offer "$cur" "${opts[@]}"
         fi
     fi
     return 0
@@ -112,19 +112,23 @@ _hvldb() {
 complete -F _hvldb hvldb
 )";
 
+}  // namespace
+
 // text in single quotes, for the shell to take as it is.
-std::string Quoted(std::string_view text) {
+std::string ShellQuoted(std::string_view text) {
     std::string quoted = "'";
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
 // "=(WORD WORD ...)", each word quoted.
-std::string ArrayText(const std::vector<std::string>& words) {
+std::string ShellArray(const std::vector<std::string>& words) {
     std::string text = "=(";
-    for (const std::string& word : words) text += (text.size() == 2 ? "" : " ") + Quoted(word);
+    for (const std::string& word : words) text += (text.size() == 2 ? "" : " ") + ShellQuoted(word);
     return text + ")";
 }
+
+namespace {
 
 // The word that names a kind of value in the script; empty for none.
 std::string KindWord(const CompletedValue& value) {
@@ -156,14 +160,16 @@ std::string CommandCase(const CompletedCommand& command) {
     }
     std::vector<std::string> positionals;
     for (const CompletedValue& value : command.positionals) positionals.push_back(KindWord(value));
-    return "    " + Quoted(command.name) + ")\n" +
-           "        subcommands" + ArrayText(command.subcommands) + "\n" +
-           "        options" + ArrayText(options) + "\n" +
-           "        kinds" + ArrayText(kinds) + "\n" +
-           "        positionals" + ArrayText(positionals) + "\n" +
+    return "    " + ShellQuoted(command.name) + ")\n" +
+           "        subcommands" + ShellArray(command.subcommands) + "\n" +
+           "        opts" + ShellArray(options) + "\n" +
+           "        kinds" + ShellArray(kinds) + "\n" +
+           "        positionals" + ShellArray(positionals) + "\n" +
            "        repeats=" + (command.lastRepeats ? "1" : "0") + "\n" +
            "        ;;\n";
 }
+
+}  // namespace
 
 std::string CommandFunction(CLI::App& app) {
     std::string text =
@@ -177,14 +183,13 @@ std::string CommandFunction(CLI::App& app) {
     return text + "    *) return 1 ;;\n    esac\n}\n";
 }
 
-// The public item ids of each partition, as 'hvldb items' lists them.
-std::string ItemIdsFunction() {
+std::string ItemIdsFunction(std::string_view lowered) {
     const std::vector<ListedItem> items = ListItems(hvl::BuiltinImage(), false);
     std::string text =
-        "\n# Sets words, in the caller's variables, to the public item ids of partition\n"
+        "\n# Sets values, in the caller's variables, to the public item ids of partition\n"
         "# $1 (any case), or to all of them when $1 names none.\n"
         "_hvldb_item_ids() {\n"
-        "    case ${1,,} in\n";
+        "    case " + std::string(lowered) + " in\n";
     std::vector<std::string> all;
     for (const PartitionInfo& partition : Partitions()) {
         std::vector<std::string> ids;
@@ -192,10 +197,12 @@ std::string ItemIdsFunction() {
             if (item.summary.partition == partition.name) ids.push_back(HexId(item.summary.id));
         }
         all.insert(all.end(), ids.begin(), ids.end());
-        text += "    " + Quoted(partition.name) + ") words" + ArrayText(ids) + " ;;\n";
+        text += "    " + ShellQuoted(partition.name) + ") values" + ShellArray(ids) + " ;;\n";
     }
-    return text + "    *) words" + ArrayText(all) + " ;;\n    esac\n}\n";
+    return text + "    *) values" + ShellArray(all) + " ;;\n    esac\n}\n";
 }
+
+namespace {
 
 std::string ValuesFunction() {
     std::vector<std::string> partitions;
@@ -203,16 +210,16 @@ std::string ValuesFunction() {
     return "\n# Sets COMPREPLY to the values of kind $1 that begin with $2; $3 is the\n"
            "# partition named before, which narrows the item ids.\n"
            "_hvldb_values() {\n"
-           "    local -a words=()\n"
+           "    local -a values=()\n"
            "    case $1 in\n"
            "    partition)\n"
-           "        words" + ArrayText(partitions) + "\n"
+           "        values" + ShellArray(partitions) + "\n"
            "        # items lists the Internal items too.\n"
-           "        if [[ $command == items ]]; then words+=('internal'); fi\n"
+           "        if [[ $command == items ]]; then values+=('internal'); fi\n"
            "        ;;\n"
-           "    printer) mapfile -t words < <(\"${COMP_WORDS[0]}\" printers --names 2>/dev/null) ;;\n"
+           "    printer) mapfile -t values < <(\"${COMP_WORDS[0]}\" printers --names 2>/dev/null) ;;\n"
            "    item) _hvldb_item_ids \"$3\" ;;\n"
-           "    'choice '*) read -ra words <<<\"${1#choice }\" ;;\n"
+           "    'choice '*) read -ra values <<<\"${1#choice }\" ;;\n"
            "    file)\n"
            "        compopt -o filenames 2>/dev/null\n"
            "        mapfile -t COMPREPLY < <(compgen -f -- \"$2\")\n"
@@ -224,14 +231,14 @@ std::string ValuesFunction() {
            "        return 0\n"
            "        ;;\n"
            "    esac\n"
-           "    _hvldb_offer \"$2\" \"${words[@]}\"\n"
+           "    _hvldb_offer \"$2\" \"${values[@]}\"\n"
            "}\n";
 }
 
 }  // namespace
 
 std::string BashCompletionScript(CLI::App& app) {
-    return std::string(kHeader) + CommandFunction(app) + ItemIdsFunction() + ValuesFunction() +
+    return std::string(kHeader) + CommandFunction(app) + ItemIdsFunction("${1,,}") + ValuesFunction() +
            std::string(kFunctions);
 }
 

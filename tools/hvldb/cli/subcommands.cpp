@@ -231,22 +231,25 @@ Subcommand AddCompletion(CLI::App& app) {
     completion->footer(Footer(
         "The script completes the subcommands, their options, the partitions, the item\n"
         "ids of the built-in image, the --format choices and file names, all read from\n"
-        "this hvldb. The packages install it; to use it from a build:\n"
-        "  source <(hvldb completion bash)"));
+        "this hvldb. The packages install the bash one; to use it from a build:\n"
+        "  source <(hvldb completion bash)\n"
+        "and in zsh, after compinit, source <(hvldb completion zsh)."));
     // A shell hvldb writes no script for is named with those it writes for.
     const CLI::Validator shells(
         [](std::string& name) {
-            return name == "bash" || name == "fish"
+            return name == "bash" || name == "fish" || name == "zsh"
                        ? std::string()
-                       : "hvldb writes completion for bash and fish only, not for '" + name +
-                             "' (hvldb completion bash, hvldb completion fish)";
+                       : "hvldb writes completion for bash, fish and zsh only, not for '" + name +
+                             "' (hvldb completion bash, hvldb completion fish, hvldb completion zsh)";
         },
-        "{bash,fish}");
+        "{bash,fish,zsh}");
     completion->add_option("shell", *shell, "the shell the script is for")->check(shells)->required();
     // The run holds the parsed shell's string, which the option writes into
     // when the command line is parsed, after this function has returned.
     return {completion, [&app, shell](std::ostream& out, std::ostream&) {
-                out << (*shell == "fish" ? FishCompletionScript(app) : BashCompletionScript(app));
+                out << (*shell == "fish"  ? FishCompletionScript(app)
+                        : *shell == "zsh" ? ZshCompletionScript(app)
+                                          : BashCompletionScript(app));
                 return kExitOk;
             }, {}};
 }
