@@ -443,7 +443,8 @@ TEST(DrvRouting, EveryIdAnswersACallNamingAPrinterAsOneWithout) {
     FixtureTree f = MiniModel();
     const DatabaseImage image = f.View();
     const Request plain = Request().Set(52, 5);
-    const Request named = Request(plain).PrinterName(u"P");
+    static const HVL_WCHAR kName[] = {'P', 0};  // the same spelling compiles on Windows
+    const Request named = Request(plain).PrinterName(kName);
     for (uint32_t id = 0x1001; id <= 0x1FFF; ++id) {
         for (const uint32_t size : {0u, 200u}) {
             const Answer expected = Ask(EntryCall(image, Partition::Drv, id, plain.Record()), size);

@@ -150,7 +150,8 @@ TEST(ReadLeaf, RejectsNonLeafKindsAndNullSizeWord) {
     // No size word: the one call Ask cannot make, within a call naming a
     // printer as without one, for a stored leaf and a computed one alike.
     RequestRecord named{};
-    named.printerName = u"P";
+    static const HVL_WCHAR kName[] = {'P', 0};  // the same spelling compiles on Windows
+    named.printerName = kName;
     CallContext call = NamedPrinterCall(named);
     for (const NodeEntry leaf : {Node(KIND_LEAF_BYTES, 0, 1, 1), Node(KIND_LEAF_COMPUTED, 0, 1, 1)}) {
         EXPECT_EQ(ReadLeaf(view, nullptr, 0, nullptr, nullptr, {leaf.head, leaf.tail}), RESULT_ERROR);

@@ -569,7 +569,8 @@ TEST(WalkNode, CorruptImagesFailWithError) {
     const NodeEntry seq = Node(KIND_SEQUENCE, 0, 0, 0);
     const NodeEntry own = Node(KIND_LEAF_INT8, 0, 1, kItem);
     RequestRecord named{};
-    named.printerName = u"P";
+    static const HVL_WCHAR kName[] = {'P', 0};  // the same spelling compiles on Windows
+    named.printerName = kName;
     CallContext call = NamedPrinterCall(named);
     for (CallContext* context : {static_cast<CallContext*>(nullptr), &call}) {
         const auto walk = [&](NodeEntry node, LeafRef* leaf) {
