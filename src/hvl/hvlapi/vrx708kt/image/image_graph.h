@@ -217,9 +217,9 @@ enum class CaseMatch : uint8_t { No, Yes, Broken, NoString };
         *mask = 0xFFFFFFFFu;
         return true;
     }
-    NodeEntry spec{};
-    if (kind != KIND_MASKED_SETTING_SWITCH || !MaskSpecOf(image, selector, &spec)) return false;
-    *mask = spec.tail;
+    NodeEntry maskNode{};
+    if (kind != KIND_MASKED_SETTING_SWITCH || !MaskSpecOf(image, selector, &maskNode)) return false;
+    *mask = maskNode.tail;
     return true;
 }
 
